@@ -1,0 +1,12 @@
+// State shared between the frame loop and the scenes.
+#pragma once
+
+#include <cstdint>
+
+extern std::int32_t leftHeldFrames;
+extern std::int32_t rightHeldFrames;
+extern bool quitRequested;
+extern int uiFont;
+extern int decideSound;
+extern int bgmSound;
+extern std::int32_t difficulty;

@@ -1,0 +1,84 @@
+// The puzzle game scene: preparation, play, clear animation and results.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/scene_list.h"
+#include "game/board_model.h"
+#include "kit/kit.h"
+
+// Frames the instructions prompt has been shown, over every game of the run.
+extern std::int32_t instructionsBlink;
+
+class sGameMain : public Scene, public BoardModel {
+public:
+    explicit sGameMain(const char* picturePath);
+    void Init() override;
+    void Update() override;
+    ~sGameMain() override;
+
+    // Board geometry and hit testing.
+    void FitBoard();
+    void PlaceBoard();
+    void CellPosition(std::int32_t i, std::int32_t* x, std::int32_t* y) const;
+    void HexagonCentre(std::int32_t hr, std::int32_t hc, std::int32_t* x, std::int32_t* y) const;
+    void DrawHexagonOutline(std::int32_t hr, std::int32_t hc, KitColour colour) const;
+    void HexagonAtMouse(std::int32_t* row, std::int32_t* col) const;
+    void HexagonAtPoint(int mx, int my, std::int32_t* row, std::int32_t* col) const;
+
+    // Preparation of the piece images, then the shuffle and the opening wipe.
+    void ShuffleBoard();
+    void PrepareStep();
+
+    // Drawing and animation of the board.
+    void DrawBoard();
+
+    // Play flow.
+    void PlayFrame();
+    void DrawInstructions();
+    void HandleBoardMouse();
+    std::int32_t StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir);
+
+    // Status bar and results.
+    void DrawStatusBar();
+    void DrawClearAndResults();
+
+    std::string picturePath;
+
+    std::int32_t prepStage = 0;
+    std::int32_t prepFrame = -60;
+    std::int32_t playState = -1;
+    int pictureSoft = -1;
+    int pictureImage = -1;
+    std::vector<int> pieceImages;  // indexed by piece; -1 until made
+    double triWidth = 0.0;
+    double triHeight = 0.0;
+    std::int32_t cropWidth = 0;
+    std::int32_t pictureWidth = 0;
+    std::int32_t pictureHeight = 0;
+    std::int32_t cropLeft = 0;
+    std::int32_t cropTop = 0;
+    std::int32_t boardWidth = 0;
+    std::int32_t boardHeight = 0;
+    std::int32_t boardLeft = 0;
+    std::int32_t boardTop = 0;
+    std::int32_t animFrame = -1;
+    std::int32_t animLength = 12;
+    std::uint8_t rotDir = 0;
+    std::uint8_t rotIsUndo = 0;
+    std::int32_t lastRow = -1;
+    std::int32_t lastCol = -1;
+    std::int32_t lastDir = 0;
+    std::int32_t moveCount = 0;
+    std::uint8_t showingSolution = 0;
+    int bigFont = -1;
+    int clearedImage = -1;
+    int rotateSound = -1;
+    int undoSound = -1;
+    int clearSound = -1;
+    int howToImage = -1;
+    std::int32_t playFrame = 0;
+    std::int32_t clearFrame = 0;
+};

@@ -1,0 +1,26 @@
+// Kit internals shared by drawing, text and the system part: the frame and the draw state.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/kit.h"
+
+namespace kit {
+
+// The 640 x 640 frame, 0xFFRRGGBB, row after row.
+std::uint32_t* FramePixels();
+
+// Draws `colour` through an 8-bit coverage mask (w x h, `pitch` bytes a row) with
+// its top left at (x, y), under the current blend, brightness and clip; coverage
+// acts as the source's alpha. Text uses it.
+void DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch,
+                  KitColour colour);
+
+// Back to blend none, full brightness, whole-frame clip, clear colour white, frame white.
+void ResetDrawState();
+void FillFrame(KitColour colour);
+
+// Seeds KitRandom's generator (KitStartup does it from the clock or QUORENTA_SEED).
+void SeedRandom(std::uint32_t seed);
+
+}  // namespace kit
