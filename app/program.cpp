@@ -1,0 +1,78 @@
+// The program: start-up, one pass of the frame loop per frame, and the shutdown.
+#include "app/program.h"
+
+#include "app/globals.h"
+#include "app/scene_list.h"
+#include "kit/kit.h"
+#if __has_include("scenes/title.h")
+#include "scenes/title.h"
+#define QUORENTA_HAS_TITLE 1
+#endif
+
+void ResetProgramGlobals()
+{
+    leftHeldFrames = 0;
+    rightHeldFrames = 0;
+    quitRequested = false;
+    uiFont = -1;
+    decideSound = -1;
+    bgmSound = -1;
+    difficulty = 0;
+}
+
+namespace {
+
+void Shutdown()
+{
+    DestroyAllScenes();
+    KitSoftImageFreeAll();
+    KitSoundFreeAll();
+    KitShutdown();
+}
+
+void RunFrameLoop()
+{
+    for (;;) {
+        if (KitPumpEvents() != 0) return;
+        if (KitClearFrame() != 0) return;
+        if (!RunScenePass()) return;
+        if (KitPresent() != 0) return;
+        const int buttons = KitMouseButtons();
+        leftHeldFrames = (buttons & 1) ? leftHeldFrames + 1 : 0;
+        rightHeldFrames = (buttons & 2) ? rightHeldFrames + 1 : 0;
+    }
+}
+
+}  // namespace
+
+int RunProgram(const ProgramOptions& options)
+{
+    KitScreenMode(640, 640, 32, 60);
+    KitWindowCaption("Initializing...");
+    KitChangeWindowMode(1);
+    KitClearColour(255, 255, 255);
+    if (KitStartup() != 0) {
+        // A failed start is a failure: say so and end with a non-zero status.
+        const char* text = "SDL2の初期化に失敗しました。";
+        KitMessageBox(text, "起動失敗!", KIT_MESSAGE_ERROR_OK);
+        Shutdown();
+        return 1;
+    }
+    KitWindowCaption("クォレンタ");
+    KitDrawTarget(KIT_TARGET_BACK);
+
+    if (options.firstScene) {
+        if (Scene* first = options.firstScene()) AddScene(first, options.firstLayer);
+    } else {
+#ifdef QUORENTA_HAS_TITLE
+        AddScene(new sTitle(), 100);
+#endif
+    }
+    uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
+    decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);
+    bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3, -1);
+
+    RunFrameLoop();
+    Shutdown();
+    return 0;
+}

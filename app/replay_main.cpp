@@ -1,0 +1,100 @@
+// Entry point of the headless runner: the real program on scripted input, with screenshots and an event log.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/globals.h"
+#include "app/program.h"
+#include "game/game_main.h"
+#include "kit/backend_headless.h"
+
+namespace {
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr,
+                 "quorenta-replay: %s\n"
+                 "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
+                 "[--answer yes|no] [--events PATH]\n",
+                 problem);
+    return 2;
+}
+
+bool ParseCount(const char* text, int* out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 100'000'000) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// Test fixture: QUORENTA_TEST_GAME="D:P" starts straight into a game of
+// difficulty D with picture P instead of the title.
+int testDifficulty = -1;
+int testPicture = 0;
+
+Scene* MakeTestGame()
+{
+    difficulty = testDifficulty;
+    char path[32];
+    std::snprintf(path, sizeof path, "res/img/solve/%d.png", testPicture);
+    return new sGameMain(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    kit::HeadlessOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--input" && value) {
+            std::ifstream file(value, std::ios::binary);
+            if (!file) return Usage((std::string("cannot read ") + value).c_str());
+            std::stringstream text;
+            text << file.rdbuf();
+            std::string error;
+            if (!kit::ParseInputScript(text.str(), &options.input, &error)) {
+                return Usage((std::string(value) + ": " + error).c_str());
+            }
+        } else if (arg == "--frames" && value) {
+            if (!ParseCount(value, &options.frames)) return Usage("--frames needs a number");
+        } else if (arg == "--shot" && value) {
+            const char* colon = std::strchr(value, ':');
+            int frame = 0;
+            if (!colon || !ParseCount(std::string(value, colon).c_str(), &frame) || colon[1] == '\0') {
+                return Usage("--shot needs F:PATH");
+            }
+            options.shots[frame] = colon + 1;
+        } else if (arg == "--answer" && value) {
+            if (std::strcmp(value, "yes") == 0) {
+                options.answerYes = true;
+            } else if (std::strcmp(value, "no") == 0) {
+                options.answerYes = false;
+            } else {
+                return Usage("--answer needs yes or no");
+            }
+        } else if (arg == "--events" && value) {
+            options.eventsPath = value;
+        } else {
+            return Usage(("unknown or incomplete option " + arg).c_str());
+        }
+        ++i;
+    }
+
+    ProgramOptions program;
+    if (const char* game = std::getenv("QUORENTA_TEST_GAME")) {
+        if (std::sscanf(game, "%d:%d", &testDifficulty, &testPicture) == 2 && testDifficulty >= 0 &&
+            testDifficulty <= 3 && testPicture >= 0 && testPicture <= 5) {
+            program.firstScene = &MakeTestGame;
+            program.firstLayer = 400;
+        }
+    }
+    kit::SetBackend(kit::MakeHeadlessBackend(std::move(options)));
+    return RunProgram(program);
+}

@@ -1,0 +1,306 @@
+// The window backend on SDL2: a resizable letterboxed window, mouse, audio device, message boxes, pacing.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "kit/backend.h"
+#include "kit/kit.h"
+
+namespace kit {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+struct Letterbox {
+    double scale = 1.0;
+    double left = 0.0;
+    double top = 0.0;
+};
+
+Letterbox Fit(int width, int height)
+{
+    Letterbox box;
+    box.scale = std::max(1e-6, std::min(width / 640.0, height / 640.0));
+    box.left = (width - 640.0 * box.scale) / 2.0;
+    box.top = (height - 640.0 * box.scale) / 2.0;
+    return box;
+}
+
+int ToFrame(double value)
+{
+    const double floored = std::floor(value);
+    return static_cast<int>(std::clamp(floored, -1e9, 1e9));
+}
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override { Shutdown(); }
+
+    bool Start(const char* caption, std::string* error) override
+    {
+        // The window surface is the cheapest way to show a software frame; a GL
+        // renderer on a software GL costs a good part of a core under X servers without GPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // One close press must be one request, not a window close plus a quit event.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            *error = std::string("SDL2 could not start its video: ") + SDL_GetError();
+            return false;
+        }
+        videoUp_ = true;
+        const int scale = DisplayScale();
+        window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                   640 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            *error = std::string("SDL2 could not open a window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 160, 160);
+        frame_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 640, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!frame_) {
+            *error = std::string("SDL2 could not make the frame surface: ") + SDL_GetError();
+            return false;
+        }
+        nextPresent_ = Clock::now();
+        return true;
+    }
+
+    void SetCaption(const char* utf8) override
+    {
+        if (window_) SDL_SetWindowTitle(window_, utf8);
+    }
+
+    void Pump(bool, int* closePresses, bool* gone) override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Handle(event, closePresses, gone);
+        // Inactive or minimised: wait for the window to come back, so the whole
+        // game, its clock included, stands still. A close ends the wait at once.
+        while ((paused_ || minimised_) && *closePresses == 0 && !*gone) {
+            if (!SDL_WaitEvent(&event)) break;
+            Handle(event, closePresses, gone);
+            nextPresent_ = Clock::now();
+        }
+    }
+
+    bool Present(const std::uint32_t* pixels) override
+    {
+        if (!window_) return false;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return false;
+        std::memcpy(frame_->pixels, pixels, 640 * 640 * 4);
+        const Letterbox box = Fit(surface->w, surface->h);
+        SDL_Rect target{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+                        static_cast<int>(std::lround(640 * box.scale)),
+                        static_cast<int>(std::lround(640 * box.scale))};
+        if (target.w != surface->w || target.h != surface->h) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        if (target.w == 640 && target.h == 640) {
+            SDL_BlitSurface(frame_, nullptr, surface, &target);
+        } else {
+            SDL_BlitScaled(frame_, nullptr, surface, &target);
+        }
+        if (SDL_UpdateWindowSurface(window_) != 0) return false;
+        Pace();
+        return true;
+    }
+
+    int MouseButtons() override
+    {
+        SDL_PumpEvents();
+        const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+        int buttons = 0;
+        if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) buttons |= 1;
+        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) buttons |= 2;
+        if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) buttons |= 4;
+        return buttons;
+    }
+
+    void MousePosition(int* x, int* y) override
+    {
+        *x = -1;
+        *y = -1;
+        if (!window_) return;
+        // Global position, so that a cursor outside the window gives positions
+        // outside the frame rather than the last one inside.
+        int gx = 0;
+        int gy = 0;
+        int wx = 0;
+        int wy = 0;
+        int ww = 0;
+        int wh = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(window_, &wx, &wy);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Letterbox box = Fit(ww, wh);
+        *x = ToFrame((gx - wx - box.left) / box.scale);
+        *y = ToFrame((gy - wy - box.top) / box.scale);
+    }
+
+    int MessageBox(const char* text, const char* caption, int kind) override
+    {
+        SDL_MessageBoxButtonData buttons[2];
+        int count = 0;
+        if (kind == KIT_MESSAGE_QUESTION_YESNO) {
+            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, KIT_ANSWER_YES, "はい"};
+            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, KIT_ANSWER_NO, "いいえ"};
+            count = 2;
+        } else {
+            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                          KIT_ANSWER_OK, "OK"};
+            count = 1;
+        }
+        const Uint32 flags = kind == KIT_MESSAGE_ERROR_OK ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+        SDL_MessageBoxData data{flags, nullptr, caption, text, count, buttons, nullptr};
+        int answer = -1;
+        if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
+            std::fprintf(stderr, "%s: %s\n", caption, text);
+            // A close press whose question cannot be shown still closes.
+            answer = kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_YES : KIT_ANSWER_OK;
+        }
+        nextPresent_ = Clock::now();
+        return answer;
+    }
+
+    bool OpenAudio(AudioMixFn mix, void* user, int* sampleRate) override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        audioUp_ = true;
+        mix_ = mix;
+        mixUser_ = user;
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &SdlBackend::AudioCallback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device_ == 0) return false;
+        *sampleRate = have.freq;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void LockAudio() override
+    {
+        if (device_ != 0) SDL_LockAudioDevice(device_);
+    }
+
+    void UnlockAudio() override
+    {
+        if (device_ != 0) SDL_UnlockAudioDevice(device_);
+    }
+
+    void CloseAudio() override
+    {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioUp_ = false;
+    }
+
+    std::uint32_t Milliseconds() override
+    {
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    }
+
+    void Shutdown() override
+    {
+        CloseAudio();
+        if (frame_) SDL_FreeSurface(frame_);
+        frame_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoUp_ = false;
+        SDL_Quit();
+    }
+
+    bool IsHeadless() const override { return false; }
+
+private:
+    static void AudioCallback(void* user, Uint8* stream, int length)
+    {
+        auto* self = static_cast<SdlBackend*>(user);
+        std::memset(stream, 0, static_cast<std::size_t>(length));
+        if (self->mix_) {
+            self->mix_(reinterpret_cast<float*>(stream), length / static_cast<int>(2 * sizeof(float)),
+                       self->mixUser_);
+        }
+    }
+
+    // Whole multiples of 640 so that pixels stay square and sharp on HiDPI screens.
+    static int DisplayScale()
+    {
+        float ddpi = 0.0f;
+        int scale = 1;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
+            scale = std::max(1, static_cast<int>(ddpi / 96.0f));
+        }
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+            while (scale > 1 && 640 * scale > usable.h) --scale;
+        }
+        return scale;
+    }
+
+    void Handle(const SDL_Event& event, int* closePresses, bool* gone)
+    {
+        if (event.type == SDL_QUIT) {
+            *gone = true;  // a signal or the session ending, not the close button
+            return;
+        }
+        if (event.type != SDL_WINDOWEVENT) return;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: ++*closePresses; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: paused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: paused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        default: break;
+        }
+    }
+
+    // 60 frames a second from the clock, whatever the display's refresh rate.
+    void Pace()
+    {
+        nextPresent_ += kFramePeriod;
+        const auto now = Clock::now();
+        if (nextPresent_ < now - 4 * kFramePeriod) {
+            nextPresent_ = now;  // fell far behind (a stall): don't rush to catch up
+            return;
+        }
+        if (nextPresent_ > now) std::this_thread::sleep_until(nextPresent_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* frame_ = nullptr;
+    SDL_AudioDeviceID device_ = 0;
+    AudioMixFn mix_ = nullptr;
+    void* mixUser_ = nullptr;
+    bool videoUp_ = false;
+    bool audioUp_ = false;
+    bool paused_ = false;
+    bool minimised_ = false;
+    Clock::time_point nextPresent_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWindowBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace kit

@@ -1,0 +1,185 @@
+// The kit's system part: start-up and shutdown, event pumping, presenting, input, close rules, random numbers.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "kit/backend.h"
+#include "kit/draw_internal.h"
+#include "kit/handles.h"
+#include "kit/kit.h"
+#if __has_include("kit/sound_internal.h")
+#include "kit/sound_internal.h"
+#else
+namespace kit {
+void StartAudio();
+void StopAudio();
+}  // namespace kit
+#endif
+
+namespace kit {
+namespace {
+
+std::unique_ptr<Backend> backend;
+bool started = false;
+bool closeEndsProgram = true;
+bool closeRequested = false;
+bool windowGone = false;
+int frameNumber = 0;
+std::string caption;
+std::mt19937 generator;
+
+}  // namespace
+
+void SetBackend(std::unique_ptr<Backend> next) { backend = std::move(next); }
+Backend& CurrentBackend() { return *backend; }
+bool HasBackend() { return backend != nullptr; }
+int FrameNumber() { return frameNumber; }
+void SeedRandom(std::uint32_t seed) { generator.seed(seed); }
+
+}  // namespace kit
+
+using namespace kit;
+
+int KitScreenMode(int, int, int, int) { return 0; }
+
+int KitWindowCaption(const char* text)
+{
+    if (!text) return -1;
+    caption = text;
+    KitLogEvent((std::string("caption ") + text).c_str());
+    if (started) backend->SetCaption(text);
+    return 0;
+}
+
+int KitChangeWindowMode(int) { return 0; }
+
+int KitStartup()
+{
+    if (started) return 0;
+    if (!backend) backend = MakeWindowBackend();
+    frameNumber = 0;
+    closeEndsProgram = true;
+    closeRequested = false;
+    windowGone = false;
+    ResetDrawState();
+
+    std::uint32_t seed = backend->Milliseconds();
+    if (const char* text = std::getenv("QUORENTA_SEED")) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(text, &end, 10);
+        if (end != text && *end == '\0') seed = static_cast<std::uint32_t>(value);
+    }
+    generator.seed(seed);
+
+    std::string error;
+    if (!backend->Start(caption.c_str(), &error)) {
+        std::fprintf(stderr, "quorenta: could not start: %s\n", error.c_str());
+        return -1;
+    }
+    started = true;
+    StartAudio();
+    return 0;
+}
+
+int KitDrawTarget(int target) { return target == KIT_TARGET_BACK ? 0 : -1; }
+
+int KitPumpEvents()
+{
+    ++frameNumber;
+    if (!started) return -1;
+    if (windowGone) return -1;
+    int presses = 0;
+    bool gone = false;
+    backend->Pump(closeEndsProgram, &presses, &gone);
+    if (gone) windowGone = true;
+    if (presses > 0) {
+        if (closeEndsProgram) {
+            windowGone = true;
+        } else {
+            closeRequested = true;
+        }
+    }
+    return windowGone ? -1 : 0;
+}
+
+int KitPresent()
+{
+    if (!started) return -1;
+    return backend->Present(FramePixels()) ? 0 : -1;
+}
+
+int KitShutdown()
+{
+    KitSoftImageFreeAll();
+    KitSoundFreeAll();
+    FreeAllImages();
+    FreeAllFonts();
+    if (started) {
+        StopAudio();
+        backend->Shutdown();
+    }
+    started = false;
+    closeEndsProgram = true;
+    closeRequested = false;
+    windowGone = false;
+    return 0;
+}
+
+int KitMouseButtons()
+{
+    if (!started) return 0;
+    return backend->MouseButtons();
+}
+
+int KitMousePosition(int* x, int* y)
+{
+    int mx = 0;
+    int my = 0;
+    if (started) backend->MousePosition(&mx, &my);
+    if (x) *x = mx;
+    if (y) *y = my;
+    return 0;
+}
+
+int KitCloseEndsProgram(int flag)
+{
+    closeEndsProgram = flag != 0;
+    return 0;
+}
+
+int KitCloseRequested(int clear)
+{
+    const int result = closeRequested ? 1 : 0;
+    if (clear == 1 && !closeEndsProgram) closeRequested = false;
+    return result;
+}
+
+int KitRandom(int max)
+{
+    if (max < 0) return 0;
+    const std::uint64_t value = generator();
+    return static_cast<int>((value * (static_cast<std::uint64_t>(max) + 1)) >> 32);
+}
+
+int KitMessageBox(const char* text, const char* boxCaption, int kind)
+{
+    if (!text || !boxCaption) return -1;
+    KitLogEvent((std::string("message ") + boxCaption + " | " + text).c_str());
+    if (!backend) {
+        std::fprintf(stderr, "%s: %s\n", boxCaption, text);
+        return kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_NO : KIT_ANSWER_OK;
+    }
+    return backend->MessageBox(text, boxCaption, kind);
+}
+
+void KitDebugLog(const char* text)
+{
+    static const bool enabled = std::getenv("QUORENTA_DEBUG") != nullptr;
+    if (enabled && text) std::fputs(text, stderr);
+}
+
+void KitLogEvent(const char* text)
+{
+    if (backend && text) backend->LogEvent(text);
+}
