@@ -1,0 +1,129 @@
+// The game's frame: the close question, the order of the play steps, the instructions, and rotating by mouse.
+#include <cstdint>
+#include <limits>
+
+#include "app/globals.h"
+#include "game/game_main.h"
+#include "kit/kit.h"
+
+// Carries the prompt's blink phase from one game to the next.
+std::int32_t instructionsBlink = 0;
+
+namespace {
+
+// The blink and the clocks only use their counters modulo 60; wrapping at a
+// multiple of 60 keeps the phase and never overflows.
+constexpr std::int32_t kBlinkWrap = std::numeric_limits<std::int32_t>::max() / 60 * 60;
+
+bool HexagonUsable(const sGameMain& game, std::int32_t row, std::int32_t col)
+{
+    return row >= 0 && row < game.hexRows && col >= 0 && col < game.hexCols &&
+           game.hexPresent[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != 0;
+}
+
+}  // namespace
+
+void sGameMain::Update()
+{
+    if (playState >= 0 && playState < 1200) {
+        // The argument 1 also clears the request, so each press asks once.
+        if (playState < 1100 && KitCloseRequested(1) != 0) {
+            if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
+                quitRequested = true;
+                return;
+            }
+        }
+        PlayFrame();
+    }
+    if (prepStage >= 0 && prepStage < 9999) PrepareStep();
+}
+
+void sGameMain::PlayFrame()
+{
+    // Each step sees the state the previous one left, within the same frame.
+    DrawBoard();
+    if (playState < 1100) DrawStatusBar();
+    if (playState >= 1000) DrawClearAndResults();
+    if (playState == 100) {
+        DrawInstructions();
+    } else if (playState == 200) {
+        HandleBoardMouse();
+    }
+    if (playState == 1000 && playFrame - clearFrame == 120) {
+        playState = 1100;
+        // From the results on the close button ends the program without asking.
+        KitCloseEndsProgram(1);
+    }
+    // Saturates rather than overflowing if the results are left open for a year.
+    if (playState >= 200 && playFrame < std::numeric_limits<std::int32_t>::max()) ++playFrame;
+}
+
+void sGameMain::DrawInstructions()
+{
+    KitBlend(KIT_BLEND_ALPHA, 96);
+    KitBox(0, 0, 640, 640, KitRGB(0, 0, 0), 1);
+    KitBlend(KIT_BLEND_NONE, 0);
+    KitBox(0, 104, 640, 480, KitRGB(255, 255, 255), 1);
+
+    const char* heading = "操作説明";
+    KitTextDraw(320 - KitTextWidth(heading, 32, bigFont) / 2, 156, heading, KitRGB(0, 0, 0), bigFont);
+    KitImageDraw(0, 200, howToImage, 1);
+
+    const std::int32_t opacity = 255 - ((instructionsBlink % 60) + 1) * 255 / 60;
+    KitBlend(KIT_BLEND_ALPHA, opacity);
+    const char* prompt = "クリックすると始まります。";
+    KitTextDraw(320 - KitTextWidth(prompt, 32, uiFont) / 2, 424, prompt, KitRGB(0, 0, 0), uiFont);
+    KitBlend(KIT_BLEND_NONE, 0);
+    instructionsBlink = instructionsBlink >= kBlinkWrap - 1 ? 0 : instructionsBlink + 1;
+
+    if (leftHeldFrames == 1) {
+        KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
+        playState = 200;
+    }
+}
+
+void sGameMain::HandleBoardMouse()
+{
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    HexagonAtMouse(&row, &col);
+    if (!HexagonUsable(*this, row, col)) return;
+
+    KitBlend(KIT_BLEND_ADD, 255 - (playFrame % 40) * 192 / 40);
+    DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
+    KitBlend(KIT_BLEND_NONE, 0);
+
+    // The highlight shows during a rotation, but clicks wait for it to end.
+    if (animFrame != -1) return;
+    int dir = 0;
+    if (leftHeldFrames == 1) {
+        dir = 0;
+    } else if (rightHeldFrames == 1) {
+        dir = 1;
+    } else {
+        return;
+    }
+    KitSoundPlay(rotateSound, KIT_PLAY_ONCE, 1);
+    if (StartRotation(row, col, false, dir) == 1) animFrame = 0;
+}
+
+std::int32_t sGameMain::StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir)
+{
+    if (!HexagonUsable(*this, row, col)) return 0;
+    rotRow = row;
+    rotCol = col;
+    rotDir = static_cast<std::uint8_t>(dir);
+    rotIsUndo = isUndo ? 1 : 0;
+    if (!isUndo) {
+        ++moveCount;
+        lastRow = row;
+        lastCol = col;
+        lastDir = dir;
+        animLength = 12;
+    } else {
+        --moveCount;
+        // lastRow and lastCol are cleared when the undo's animation ends.
+        animLength = 30;
+    }
+    return 1;
+}
