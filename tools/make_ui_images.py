@@ -1,0 +1,325 @@
+#!/usr/bin/python3
+# Draws the game's interface pictures (logo, selection frame, instructions, clear banner) and its desktop icon.
+#
+# Run with Debian's python3-pil and python3-fonttools, and fonts-noto-cjk installed:
+#   /usr/bin/python3 tools/make_ui_images.py
+# Everything is drawn at four times the size and scaled down, so edges are smooth;
+# nothing depends on the clock or on randomness, so a rerun writes the same files.
+import math
+import pathlib
+
+from fontTools.ttLib import TTFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+IMG_DIR = ROOT / "res" / "img"
+ICON_PATH = ROOT / "tools" / "desktop" / "quorenta.png"
+BUNDLED = {
+    "Regular": ROOT / "res" / "font" / "NotoSansCJKjp-Regular-subset.otf",
+    "Bold": ROOT / "res" / "font" / "NotoSansCJKjp-Bold-subset.otf",
+}
+SYSTEM = {
+    "Regular": pathlib.Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
+    "Bold": pathlib.Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"),
+}
+JP_INDEX = 0  # "Noto Sans CJK JP" inside Debian's collections
+
+SS = 4  # supersampling factor
+
+ORANGE = (255, 160, 0)
+ORANGE_LIGHT = (255, 196, 72)
+ORANGE_DARK = (222, 118, 0)
+BLUE = (48, 128, 192)
+BLUE_LIGHT = (104, 170, 222)
+BLUE_DARK = (28, 84, 138)
+INK = (34, 44, 60)
+GREY = (112, 120, 132)
+UNDO_GREEN = (0, 224, 0)      # the status bar's undo button
+FINISHED_CYAN = (0, 192, 255)  # the status bar's finished-picture button
+WHITE = (255, 255, 255)
+
+
+# ---------------------------------------------------------------- fonts
+
+_cmaps = {}
+
+
+def _has_all(path, index, text):
+    key = (path, index)
+    if key not in _cmaps:
+        font = TTFont(str(path), fontNumber=index) if path.suffix == ".ttc" else TTFont(str(path))
+        _cmaps[key] = set(font.getBestCmap())
+    return all(ord(c) in _cmaps[key] for c in text)
+
+
+def font(weight, size, text):
+    """The bundled subset when it covers `text`, else the system's Noto Sans CJK JP."""
+    bundled = BUNDLED[weight]
+    if bundled.exists() and _has_all(bundled, 0, text):
+        return ImageFont.truetype(str(bundled), size * SS, layout_engine=ImageFont.Layout.RAQM)
+    return ImageFont.truetype(str(SYSTEM[weight]), size * SS, index=JP_INDEX,
+                              layout_engine=ImageFont.Layout.RAQM)
+
+
+def draw_text(draw, xy, text, weight, size, fill, anchor="ls", tracking=0):
+    """Text at (x, y) in final pixels; proportional kana ('palt'); tracking in final pixels."""
+    f = font(weight, size, text)
+    x, y = xy[0] * SS, xy[1] * SS
+    if tracking == 0:
+        draw.text((x, y), text, font=f, fill=fill, anchor=anchor, features=["palt"])
+        return draw.textlength(text, font=f, features=["palt"]) / SS
+    # Letter-spaced: place each character by hand.
+    widths = [draw.textlength(c, font=f, features=["palt"]) for c in text]
+    total = sum(widths) + tracking * SS * (len(text) - 1)
+    if anchor[0] == "m":
+        x -= total / 2
+    elif anchor[0] == "r":
+        x -= total
+    for c, w in zip(text, widths):
+        draw.text((x, y), c, font=f, fill=fill, anchor="l" + anchor[1], features=["palt"])
+        x += w + tracking * SS
+    return total / SS
+
+
+def text_width(text, weight, size):
+    f = font(weight, size, text)
+    probe = ImageDraw.Draw(Image.new("L", (1, 1)))
+    return probe.textlength(text, font=f, features=["palt"]) / SS
+
+
+# ---------------------------------------------------------------- shapes (final-pixel coordinates)
+
+def canvas(w, h):
+    return Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+
+
+def finish(img):
+    w, h = img.size
+    return img.resize((w // SS, h // SS), Image.Resampling.LANCZOS)
+
+
+def pts(points):
+    return [(x * SS, y * SS) for x, y in points]
+
+
+def hexagon_points(cx, cy, r, rotation=0.0):
+    """Flat-topped hexagon: corners at 0, 60, ... 300 degrees."""
+    return [(cx + r * math.cos(math.radians(60 * i + rotation)),
+             cy - r * math.sin(math.radians(60 * i + rotation))) for i in range(6)]
+
+
+def shrink(triangle, gap):
+    """Moves each corner towards the centroid so neighbouring pieces show a gap."""
+    gx = sum(p[0] for p in triangle) / 3
+    gy = sum(p[1] for p in triangle) / 3
+    out = []
+    for x, y in triangle:
+        d = math.hypot(x - gx, y - gy)
+        k = (d - gap) / d
+        out.append((gx + (x - gx) * k, gy + (y - gy) * k))
+    return out
+
+
+def pinwheel(draw, cx, cy, r, colours, gap):
+    """The game's hexagon: six triangle pieces around the centre."""
+    corners = hexagon_points(cx, cy, r)
+    for i in range(6):
+        tri = [(cx, cy), corners[i], corners[(i + 1) % 6]]
+        draw.polygon(pts(shrink(tri, gap)), fill=colours[i % len(colours)])
+
+
+def arc_arrow(draw, cx, cy, r, start, end, width, colour, head):
+    """A circular arrow from angle `start` to `end` (degrees, mathematical sense; y up)."""
+    steps = max(8, int(abs(end - start) / 2))
+    path = []
+    for i in range(steps + 1):
+        a = math.radians(start + (end - start) * i / steps)
+        path.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+    draw.line(pts(path), fill=colour, width=int(width * SS), joint="curve")
+    for p in (path[0],):
+        draw.ellipse([(p[0] - width / 2) * SS, (p[1] - width / 2) * SS,
+                      (p[0] + width / 2) * SS, (p[1] + width / 2) * SS], fill=colour)
+    # Arrow head at the end, pointing along the tangent.
+    a = math.radians(end)
+    sign = 1 if end > start else -1
+    tx, ty = -math.sin(a) * sign, -math.cos(a) * sign  # tangent in screen coordinates
+    ex, ey = cx + r * math.cos(a), cy - r * math.sin(a)
+    nx, ny = -ty, tx
+    tip = (ex + tx * head, ey + ty * head)
+    left = (ex + nx * head * 0.8, ey + ny * head * 0.8)
+    right = (ex - nx * head * 0.8, ey - ny * head * 0.8)
+    draw.polygon(pts([tip, left, right]), fill=colour)
+
+
+def rounded(draw, box, radius, fill=None, outline=None, width=1):
+    x1, y1, x2, y2 = box
+    draw.rounded_rectangle([x1 * SS, y1 * SS, x2 * SS - 1, y2 * SS - 1], radius=radius * SS,
+                           fill=fill, outline=outline, width=int(width * SS))
+
+
+def shadow(img, blur, offset, opacity):
+    """A soft drop shadow of the image's own shape, placed under it."""
+    alpha = img.getchannel("A").filter(ImageFilter.GaussianBlur(blur * SS))
+    alpha = alpha.point(lambda v: v * opacity // 255)
+    sh = Image.new("RGBA", img.size, (20, 30, 45, 0))
+    sh.putalpha(alpha)
+    moved = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    moved.paste(sh, (offset[0] * SS, offset[1] * SS))
+    return Image.alpha_composite(moved, img)
+
+
+def mouse(img, x, y, w, h, pressed, colour):
+    """A plain mouse outline with the pressed button (0 left, 1 right) filled."""
+    d = ImageDraw.Draw(img)
+    r = w / 2
+    rounded(d, (x, y, x + w, y + h), r, fill=WHITE)
+    split = y + h * 0.42
+    half = x + w / 2
+    body = Image.new("L", img.size, 0)
+    ImageDraw.Draw(body).rounded_rectangle([x * SS, y * SS, (x + w) * SS, (y + h) * SS],
+                                           radius=r * SS, fill=255)
+    button = Image.new("L", img.size, 0)
+    bx1, bx2 = (x, half) if pressed == 0 else (half, x + w)
+    ImageDraw.Draw(button).rectangle([bx1 * SS, y * SS, bx2 * SS, split * SS], fill=255)
+    img.paste(Image.new("RGBA", img.size, colour + (255,)), (0, 0), ImageChops.multiply(body, button))
+    rounded(d, (x, y, x + w, y + h), r, outline=INK, width=2)
+    d.line(pts([(x + 1, split), (x + w - 1, split)]), fill=INK, width=2 * SS)
+    d.line(pts([(half, y + 1), (half, split)]), fill=INK, width=2 * SS)
+
+
+# ---------------------------------------------------------------- pictures
+
+def title_logo():
+    W, H = 640, 200
+    img = canvas(W, H)
+    d = ImageDraw.Draw(img)
+    name = "クォレンタ"
+    name_size = 84
+    name_w = text_width(name, "Bold", name_size)
+    hex_r = 66
+    gap = 34
+    group = 2 * hex_r + gap + name_w
+    x0 = (W - group) / 2
+    cx, cy = x0 + hex_r, H / 2
+    colours = [ORANGE, ORANGE_LIGHT, BLUE, BLUE_LIGHT, ORANGE_DARK, BLUE_DARK]
+    pinwheel(d, cx, cy, hex_r, colours, gap=2.6)
+    tx = x0 + 2 * hex_r + gap
+    draw_text(d, (tx, cy + 18), name, "Bold", name_size, INK, anchor="ls")
+    # Rule and the Latin name under the Japanese one.
+    rule_y = cy + 40
+    d.rectangle([tx * SS, rule_y * SS, (tx + 46) * SS, (rule_y + 4) * SS], fill=ORANGE)
+    d.rectangle([(tx + 52) * SS, rule_y * SS, (tx + 70) * SS, (rule_y + 4) * SS], fill=BLUE)
+    draw_text(d, (tx + name_w, rule_y + 5), "QUORENTA", "Bold", 18, BLUE, anchor="rm", tracking=6)
+    draw_text(d, (tx + 2, cy - 62), "三角ピースの回転パズル", "Regular", 17, GREY, anchor="ls",
+              tracking=2)
+    return finish(shadow(img, 3, (0, 2), 40))
+
+
+def selected_frame():
+    W = H = 128
+    img = canvas(W, H)
+    d = ImageDraw.Draw(img)
+    border = 6
+    # Orange border, rounded on the inside so the picture sits in a soft window.
+    d.rectangle([0, 0, W * SS - 1, H * SS - 1], fill=ORANGE)
+    rounded(d, (border, border, W - border, H - border), 7, fill=(0, 0, 0, 0))
+    # A thin white line between border and picture keeps dark pictures readable.
+    rounded(d, (border, border, W - border, H - border), 7, outline=(255, 255, 255, 210), width=1.5)
+    # Corner tab with a tick.
+    tab = 34
+    d.polygon(pts([(W - tab - 8, H), (W, H - tab - 8), (W, H)]), fill=ORANGE)
+    d.line(pts([(W - 22, H - 12), (W - 15, H - 6), (W - 5, H - 20)]), fill=WHITE,
+           width=4 * SS, joint="curve")
+    return finish(img)
+
+
+def rotation_badge(d, cx, cy, clockwise, accent, light):
+    """A small hexagon with a circular arrow round it."""
+    pinwheel(d, cx, cy, 23, [accent, light] * 3, gap=1.4)
+    if clockwise:
+        arc_arrow(d, cx, cy, 33, 150, -60, 4, accent, 7)
+    else:
+        arc_arrow(d, cx, cy, 33, 30, 240, 4, accent, 7)
+
+
+def how_to_play():
+    W, H = 640, 208
+    img = canvas(W, H)
+    d = ImageDraw.Draw(img)
+    # Two cards for the mouse buttons.
+    cards = [
+        (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, "左クリック", "反時計回りに回転", False),
+        (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, "右クリック", "時計回りに回転", True),
+    ]
+    top, bottom = 4, 108
+    for x, accent, light, tint, button, head, body, clockwise in cards:
+        rounded(d, (x, top, x + 272, bottom), 14, fill=tint)
+        rotation_badge(d, x + 58, (top + bottom) / 2, clockwise, accent, light)
+        mouse(img, x + 112, top + 22, 26, 38, button, accent)
+        draw_text(d, (x + 146, top + 50), head, "Bold", 22, accent if accent == BLUE else ORANGE_DARK)
+        draw_text(d, (x + 112, top + 86), body, "Regular", 19, INK)
+    # The two status-bar buttons, drawn as they look in the game.
+    rows = [
+        (128, UNDO_GREEN, "一つ戻す", "直前の一手を一度だけ戻します"),
+        (172, FINISHED_CYAN, "完成形を見る", "マウスを乗せている間、完成図を表示します"),
+    ]
+    for y, colour, label, text in rows:
+        rounded(d, (56, y, 168, y + 32), 3, fill=colour)
+        draw_text(d, (112, y + 16), label, "Bold", 15, WHITE, anchor="mm")
+        draw_text(d, (188, y + 23), text, "Regular", 19, INK)
+    return finish(img)
+
+
+def cleared_banner():
+    W, H = 324, 124
+    img = canvas(W, H)
+    d = ImageDraw.Draw(img)
+    # Ribbon tails behind the plate.
+    for side in (0, 1):
+        x_out = 4 if side == 0 else W - 4
+        x_in = 48 if side == 0 else W - 48
+        notch = 20 if side == 0 else W - 20
+        d.polygon(pts([(x_in, 42), (x_out, 42), (notch, 66), (x_out, 90), (x_in, 90)]),
+                  fill=BLUE_DARK)
+    plate = (26, 22, W - 26, 102)
+    rounded(d, plate, 16, fill=ORANGE)
+    rounded(d, (plate[0] + 5, plate[1] + 5, plate[2] - 5, plate[3] - 5), 12,
+            outline=(255, 255, 255, 170), width=2)
+    draw_text(d, (W / 2 + 1, 68 + 2), "クリア!", "Bold", 48, ORANGE_DARK, anchor="ms")
+    draw_text(d, (W / 2, 68), "クリア!", "Bold", 48, WHITE, anchor="ms")
+    draw_text(d, (W / 2, 88), "PUZZLE COMPLETE", "Bold", 11, (255, 240, 214), anchor="ms",
+              tracking=4)
+    # Small hexagons as sparkles on the plate.
+    for cx, cy, r, c in ((56, 46, 7, WHITE), (70, 76, 4, (255, 228, 170)),
+                         (W - 58, 46, 7, WHITE), (W - 72, 76, 4, (255, 228, 170))):
+        d.polygon(pts(hexagon_points(cx, cy, r)), fill=c)
+    return finish(shadow(img, 4, (0, 3), 90))
+
+
+def icon():
+    W = H = 256
+    img = canvas(W, H)
+    d = ImageDraw.Draw(img)
+    rounded(d, (16, 16, 240, 240), 44, fill=BLUE)
+    rounded(d, (22, 22, 234, 234), 39, outline=(255, 255, 255, 60), width=2)
+    colours = [ORANGE, WHITE, ORANGE_LIGHT, WHITE, ORANGE_DARK, (230, 240, 250)]
+    pinwheel(d, 128, 128, 86, colours, gap=4)
+    return finish(shadow(img, 4, (0, 4), 70))
+
+
+def save(img, path):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    img.save(path, optimize=True)
+    print(f"{path.relative_to(ROOT)}: {img.size[0]} x {img.size[1]}")
+
+
+def main():
+    save(title_logo(), IMG_DIR / "titleLogo.png")
+    save(selected_frame(), IMG_DIR / "imgSelected.png")
+    save(how_to_play(), IMG_DIR / "howToPlay.png")
+    save(cleared_banner(), IMG_DIR / "cleared.png")
+    save(icon(), ICON_PATH)
+
+
+if __name__ == "__main__":
+    main()
