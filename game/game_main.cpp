@@ -1,0 +1,74 @@
+// The game scene's construction, resource loading and release.
+#include "game/game_main.h"
+
+#include <algorithm>
+
+#include "app/globals.h"
+#include "kit/kit.h"
+
+namespace {
+
+// A picture that cannot be loaded (or reports no size) is laid out as this usual size; its
+// pieces stay blank.
+constexpr std::int32_t kFallbackWidth = 640;
+constexpr std::int32_t kFallbackHeight = 480;
+
+}  // namespace
+
+sGameMain::sGameMain(const char* path) : picturePath(path ? path : "")
+{
+    pictureImage = KitImageFromFile(picturePath.c_str(), 0);
+    int width = 0;
+    int height = 0;
+    if (KitImageSize(pictureImage, &width, &height) == 0 && width > 0 && height > 0) {
+        pictureWidth = width;
+        pictureHeight = height;
+    } else {
+        pictureWidth = kFallbackWidth;
+        pictureHeight = kFallbackHeight;
+    }
+
+    static_cast<BoardModel&>(*this) = BoardModel::ForDifficulty(std::clamp(difficulty, 0, 3));
+    FitBoard();
+    pieceImages.assign(static_cast<std::size_t>(CellCount()), -1);
+    prepStage = 0;
+    playState = -1;
+    pictureSoft = KitSoftImageFromFile(picturePath.c_str());
+    showingSolution = 0;
+    lastCol = -1;
+    lastRow = -1;
+}
+
+void sGameMain::Init()
+{
+    bigFont = KitFontNew("メイリオ", 32, 0, 18, -1, -1, 0, -1);
+    howToImage = KitImageFromFile("res/img/howToPlay.png", 0);
+    clearedImage = KitImageFromFile("res/img/cleared.png", 0);
+    undoSound = KitSoundFromFile("res/snd/undo.wav", 3, -1);
+    rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3, -1);
+    clearSound = KitSoundFromFile("res/snd/clear.wav", 3, -1);
+    playFrame = 0;
+    prepFrame = -60;
+    moveCount = 0;
+    animFrame = -1;
+    animLength = 12;
+}
+
+sGameMain::~sGameMain()
+{
+    // Piece entries are soft images or images depending on how far preparation got.
+    for (int& handle : pieceImages) {
+        KitHandleFree(handle);
+        handle = -1;
+    }
+    // Normally freed once the pieces are cut; still ours if the scene goes earlier.
+    KitHandleFree(pictureSoft);
+    pictureSoft = -1;
+    KitHandleFree(pictureImage);
+    KitHandleFree(howToImage);
+    KitFontFree(bigFont);
+    KitHandleFree(clearSound);
+    KitHandleFree(rotateSound);
+    KitHandleFree(clearedImage);
+    KitHandleFree(undoSound);
+}
