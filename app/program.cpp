@@ -4,10 +4,7 @@
 #include "app/globals.h"
 #include "app/scene_list.h"
 #include "kit/kit.h"
-#if __has_include("scenes/title.h")
 #include "scenes/title.h"
-#define QUORENTA_HAS_TITLE 1
-#endif
 
 void ResetProgramGlobals()
 {
@@ -47,6 +44,7 @@ void RunFrameLoop()
 
 int RunProgram(const ProgramOptions& options)
 {
+    ResetProgramGlobals();
     KitScreenMode(640, 640, 32, 60);
     KitWindowCaption("Initializing...");
     KitChangeWindowMode(1);
@@ -64,9 +62,7 @@ int RunProgram(const ProgramOptions& options)
     if (options.firstScene) {
         if (Scene* first = options.firstScene()) AddScene(first, options.firstLayer);
     } else {
-#ifdef QUORENTA_HAS_TITLE
         AddScene(new sTitle(), 100);
-#endif
     }
     uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
     decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);

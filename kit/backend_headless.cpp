@@ -10,13 +10,7 @@
 #include <sstream>
 
 #include "kit/kit.h"
-#if __has_include("kit/png_io.h")
 #include "kit/png_io.h"
-#else
-namespace kit {
-inline bool WritePng(const char*, const std::uint32_t*, int, int) { return false; }
-}  // namespace kit
-#endif
 
 namespace kit {
 namespace {

@@ -8,14 +8,7 @@
 #include "kit/draw_internal.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
-#if __has_include("kit/sound_internal.h")
 #include "kit/sound_internal.h"
-#else
-namespace kit {
-void StartAudio();
-void StopAudio();
-}  // namespace kit
-#endif
 
 namespace kit {
 namespace {
@@ -120,6 +113,7 @@ int KitShutdown()
         backend->Shutdown();
     }
     started = false;
+    frameNumber = 0;
     closeEndsProgram = true;
     closeRequested = false;
     windowGone = false;

@@ -1,0 +1,135 @@
+// The headless runner binary: its options, its errors and its determinism.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+Outcome RunReplay(const std::string& arguments, const std::string& environment = "")
+{
+    const std::string command = "cd '" QUORENTA_SOURCE_DIR "' && " + environment + " '" QUORENTA_REPLAY "' " +
+                                arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ReplayRunner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("quorenta-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ReplayRunner, MalformedInputIsRejectedBeforeAnythingRuns)
+{
+    const struct {
+        const char* script;
+        const char* line;
+    } cases[] = {
+        {"# fine\n\n1 10 10 0\n2 10 x 1\n", "line 4"},
+        {"5 10 10\n", "line 1"},
+        {"1 10 10 0\n3 shut\n", "line 2"},
+        {"-1 0 0 0\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        const fs::path input = Write("bad.txt", c.script);
+        const fs::path events = dir_ / "events.txt";
+        const Outcome outcome = RunReplay("--input " + input.string() + " --events " + events.string());
+        EXPECT_NE(outcome.status, 0) << c.script;
+        EXPECT_NE(outcome.output.find(c.line), std::string::npos) << outcome.output;
+        EXPECT_FALSE(fs::exists(events)) << "nothing may run after a bad script";
+    }
+}
+
+TEST_F(ReplayRunner, BadOptionsAreUsageErrors)
+{
+    for (const char* arguments : {"--frames", "--frames ten", "--shot 5", "--answer maybe", "--colour red"}) {
+        const Outcome outcome = RunReplay(arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments;
+        EXPECT_NE(outcome.output.find("usage"), std::string::npos) << arguments;
+    }
+}
+
+TEST_F(ReplayRunner, SameSeedAndInputGiveIdenticalShotsAndEvents)
+{
+    const fs::path input = Write("input.txt", "1 300 380 0\n30 300 380 1\n31 300 380 0\n150 260 280 1\n151 260 280 0\n");
+    std::string shots[2];
+    std::string events[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path shot = dir_ / ("shot" + std::to_string(i) + ".png");
+        const fs::path log = dir_ / ("events" + std::to_string(i) + ".txt");
+        const Outcome outcome = RunReplay("--input " + input.string() + " --frames 200 --shot 200:" + shot.string() +
+                                        " --events " + log.string(),
+                                    "QUORENTA_SEED=7");
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        shots[i] = ReadAll(shot);
+        events[i] = ReadAll(log);
+    }
+    EXPECT_GT(shots[0].size(), 100u);
+    EXPECT_EQ(shots[0].substr(1, 3), "PNG");
+    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_EQ(events[0], events[1]);
+    EXPECT_EQ(events[0].rfind("0 caption Initializing...\n", 0), 0u) << events[0];
+}
+
+TEST_F(ReplayRunner, FramesLimitAndCloseEndTheRunWithStatusZero)
+{
+    const fs::path log = dir_ / "events.txt";
+    const fs::path input = Write("input.txt", "5 close\n");
+    const fs::path shot4 = dir_ / "f4.png";
+    const fs::path shot5 = dir_ / "f5.png";
+    const Outcome outcome = RunReplay("--input " + input.string() + " --shot 4:" + shot4.string() + " --shot 5:" +
+                                shot5.string() + " --events " + log.string());
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_TRUE(fs::exists(shot4));
+    EXPECT_FALSE(fs::exists(shot5));
+
+    const fs::path shot3 = dir_ / "f3.png";
+    const Outcome limited = RunReplay("--frames 2 --shot 3:" + shot3.string());
+    EXPECT_EQ(limited.status, 0) << limited.output;
+    EXPECT_FALSE(fs::exists(shot3));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Test fixture: runs the whole program in-process on the headless backend.
+#include "tests/support/program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/backend_headless.h"
+
+HeadlessResult RunHeadless(const HeadlessRun& run)
+{
+    HeadlessResult result;
+    kit::HeadlessOptions options;
+    std::string error;
+    if (!kit::ParseInputScript(run.input, &options.input, &error)) {
+        ADD_FAILURE() << "bad input script: " << error;
+        return result;
+    }
+    options.frames = run.frames;
+    options.answerYes = run.answerYes;
+    options.events = &result.events;
+    options.onPresent = [&](int frame, const std::uint32_t* pixels) {
+        ++result.presented;
+        if (run.capture.count(frame)) result.frames[frame].assign(pixels, pixels + 640 * 640);
+        if (run.onPresent) run.onPresent(frame, pixels);
+    };
+    kit::SetBackend(kit::MakeHeadlessBackend(std::move(options)));
+    result.exitCode = RunProgram(run.program);
+    kit::SetBackend(nullptr);
+    return result;
+}
+
+std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y)
+{
+    return frame.at(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) & 0xFFFFFFu;
+}

@@ -1,0 +1,32 @@
+// Test fixture: runs the whole program in-process on the headless backend.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+struct HeadlessRun {
+    std::string input;           // input script, as the runner's --input file
+    int frames = 600;
+    bool answerYes = false;
+    std::set<int> capture;       // frames whose presented pixels are kept
+    std::function<void(int frame, const std::uint32_t* pixels)> onPresent;
+    ProgramOptions program;
+};
+
+struct HeadlessResult {
+    int exitCode = 0;
+    std::vector<std::string> events;  // "F text" lines
+    std::map<int, std::vector<std::uint32_t>> frames;
+    int presented = 0;                // frames presented
+};
+
+HeadlessResult RunHeadless(const HeadlessRun& run);
+
+// The colour of a pixel of a kept frame as 0xRRGGBB.
+std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y);
