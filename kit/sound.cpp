@@ -1,0 +1,320 @@
+// Sounds: WAV files played on a few voices each through a small mixer on the backend's audio device.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/backend.h"
+#include "kit/handles.h"
+#include "kit/kit.h"
+#include "kit/sound_internal.h"
+
+namespace kit {
+namespace {
+
+constexpr int kMaxVoices = 16;
+
+struct Voice {
+    bool playing = false;
+    bool loop = false;
+    double position = 0.0;  // in source frames
+};
+
+struct Sound {
+    std::string path;
+    int rate = 0;
+    std::vector<float> samples;  // stereo, interleaved
+    std::vector<Voice> voices;
+    int nextVoice = 0;
+    int lastVoice = -1;
+    float gain = 1.0f;
+    std::size_t Frames() const { return samples.size() / 2; }
+};
+
+// Read by the audio thread under the device lock; changed only by the main thread, under the lock.
+std::map<int, std::unique_ptr<Sound>> sounds;
+bool audioOpen = false;
+int deviceRate = 0;
+
+// Holds the audio device's lock, so the mixer never sees a half-made change.
+class AudioLock {
+public:
+    AudioLock() : locked_(audioOpen && HasBackend())
+    {
+        if (locked_) CurrentBackend().LockAudio();
+    }
+    ~AudioLock()
+    {
+        if (locked_) CurrentBackend().UnlockAudio();
+    }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+
+private:
+    bool locked_;
+};
+
+Sound* FindSound(int handle)
+{
+    if (!IsLive(handle, HandleKind::Sound)) return nullptr;
+    auto it = sounds.find(handle);
+    return it == sounds.end() ? nullptr : it->second.get();
+}
+
+void LogSoundEvent(const char* what, const Sound& sound, const std::string& tail = {})
+{
+    std::string line = std::string(what) + " " + sound.path;
+    if (!tail.empty()) line += " " + tail;
+    KitLogEvent(line.c_str());
+}
+
+// Decodes SDL's PCM into stereo floats: mono is doubled, beyond two channels the
+// first two are front left and right.
+bool DecodePcm(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+               std::vector<float>* out)
+{
+    const int channels = spec.channels;
+    if (channels < 1) return false;
+    int bytesPerSample = 0;
+    switch (spec.format) {
+        case AUDIO_U8: bytesPerSample = 1; break;
+        case AUDIO_S16LSB: bytesPerSample = 2; break;
+        case AUDIO_S32LSB:
+        case AUDIO_F32LSB: bytesPerSample = 4; break;
+        default: return false;
+    }
+    const std::size_t frameBytes = static_cast<std::size_t>(bytesPerSample) * channels;
+    const std::size_t frames = length / frameBytes;
+    if (frames == 0) return false;
+    auto sample = [&](const Uint8* p) -> float {
+        switch (spec.format) {
+            case AUDIO_U8: return (static_cast<int>(p[0]) - 128) / 128.0f;
+            case AUDIO_S16LSB: {
+                const auto v = static_cast<Sint16>(static_cast<Uint16>(p[0] | (p[1] << 8)));
+                return v / 32768.0f;
+            }
+            case AUDIO_S32LSB: {
+                const Uint32 u = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
+                                 (static_cast<Uint32>(p[2]) << 16) |
+                                 (static_cast<Uint32>(p[3]) << 24);
+                return static_cast<float>(static_cast<Sint32>(u) / 2147483648.0);
+            }
+            default: {
+                const Uint32 u = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
+                                 (static_cast<Uint32>(p[2]) << 16) |
+                                 (static_cast<Uint32>(p[3]) << 24);
+                float f;
+                std::memcpy(&f, &u, sizeof f);
+                return std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
+            }
+        }
+    };
+    out->resize(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const Uint8* frame = data + i * frameBytes;
+        const float left = sample(frame);
+        const float right = channels > 1 ? sample(frame + bytesPerSample) : left;
+        (*out)[2 * i] = left;
+        (*out)[2 * i + 1] = right;
+    }
+    return true;
+}
+
+bool LoadWav(const char* path, Sound* sound)
+{
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path, &spec, &data, &length)) return false;
+    const bool ok = spec.freq > 0 && DecodePcm(spec, data, length, &sound->samples);
+    SDL_FreeWAV(data);
+    if (!ok) return false;
+    sound->rate = spec.freq;
+    return true;
+}
+
+// Adds one voice to the mix, resampling linearly from the sound's rate to the device's.
+// Returns false when a once voice has run out.
+bool MixVoice(const Sound& sound, Voice& voice, float* out, int frames)
+{
+    const std::size_t length = sound.Frames();
+    const double step = static_cast<double>(sound.rate) / deviceRate;
+    const float gain = sound.gain;
+    const float* s = sound.samples.data();
+    for (int i = 0; i < frames; ++i) {
+        if (voice.position >= static_cast<double>(length)) {
+            if (!voice.loop) return false;
+            voice.position = std::fmod(voice.position, static_cast<double>(length));
+        }
+        const auto index = static_cast<std::size_t>(voice.position);
+        const float t = static_cast<float>(voice.position - static_cast<double>(index));
+        std::size_t next = index + 1;
+        if (next >= length) next = voice.loop ? 0 : index;
+        if (gain > 0.0f) {
+            out[2 * i] += gain * (s[2 * index] + t * (s[2 * next] - s[2 * index]));
+            out[2 * i + 1] += gain * (s[2 * index + 1] + t * (s[2 * next + 1] - s[2 * index + 1]));
+        }
+        voice.position += step;
+    }
+    return true;
+}
+
+void DestroySound(int handle)
+{
+    {
+        AudioLock lock;
+        sounds.erase(handle);
+    }
+    if (IsLive(handle, HandleKind::Sound)) ReleaseHandle(handle);
+}
+
+}  // namespace
+
+void MixAudio(float* out, int frames, void* /*user*/)
+{
+    if (deviceRate <= 0 || frames <= 0) return;
+    for (auto& [handle, sound] : sounds) {
+        for (Voice& voice : sound->voices) {
+            if (!voice.playing) continue;
+            if (!MixVoice(*sound, voice, out, frames)) {
+                voice.playing = false;
+                voice.position = 0.0;
+            }
+        }
+    }
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void StartAudio()
+{
+    if (audioOpen || !HasBackend()) return;
+    int rate = 0;
+    if (CurrentBackend().OpenAudio(&MixAudio, nullptr, &rate) && rate > 0) {
+        // The device is not running yet or is waiting on our lock, so setting the rate is safe.
+        CurrentBackend().LockAudio();
+        deviceRate = rate;
+        audioOpen = true;
+        CurrentBackend().UnlockAudio();
+    }
+}
+
+void StopAudio()
+{
+    if (audioOpen && HasBackend()) CurrentBackend().CloseAudio();
+    audioOpen = false;
+    deviceRate = 0;
+    while (!sounds.empty()) DestroySound(sounds.begin()->first);
+}
+
+bool AudioRunning()
+{
+    return audioOpen;
+}
+
+double VolumeToGain(int volume)
+{
+    volume = std::clamp(volume, 0, 255);
+    if (volume == 0) return 0.0;
+    const double db = std::max(50.0 * std::log10(volume / 255.0), -100.0);
+    return std::pow(10.0, db / 20.0);
+}
+
+double SoundGain(int sound)
+{
+    const Sound* s = FindSound(sound);
+    return s ? s->gain : -1.0;
+}
+
+int SoundLastVoice(int sound)
+{
+    const Sound* s = FindSound(sound);
+    return s ? s->lastVoice : -1;
+}
+
+bool SoundVoicePlaying(int sound, int voice)
+{
+    const Sound* s = FindSound(sound);
+    if (!s || voice < 0 || voice >= static_cast<int>(s->voices.size())) return false;
+    AudioLock lock;
+    return s->voices[static_cast<std::size_t>(voice)].playing;
+}
+
+void FreeSound(int handle)
+{
+    if (sounds.count(handle) || IsLive(handle, HandleKind::Sound)) DestroySound(handle);
+}
+
+}  // namespace kit
+
+int KitSoundFromFile(const char* path, int buffers, int /*unused*/)
+{
+    using namespace kit;
+    if (!path) return -1;
+    auto sound = std::make_unique<Sound>();
+    if (!LoadWav(path, sound.get())) return -1;
+    sound->path = path;
+    sound->voices.resize(static_cast<std::size_t>(std::clamp(buffers, 1, kMaxVoices)));
+    const int handle = NewHandle(HandleKind::Sound);
+    if (handle < 0) return -1;
+    AudioLock lock;
+    sounds.emplace(handle, std::move(sound));
+    return handle;
+}
+
+int KitSoundPlay(int sound, int mode, int fromStart)
+{
+    using namespace kit;
+    Sound* s = FindSound(sound);
+    if (!s || (mode != KIT_PLAY_ONCE && mode != KIT_PLAY_LOOP)) return -1;
+    {
+        AudioLock lock;
+        const int index = s->nextVoice;
+        Voice& voice = s->voices[static_cast<std::size_t>(index)];
+        voice.playing = true;
+        voice.loop = mode == KIT_PLAY_LOOP;
+        // Without "from the start" a stopped voice resumes where it stopped.
+        if (fromStart || voice.position >= static_cast<double>(s->Frames())) voice.position = 0.0;
+        s->lastVoice = index;
+        s->nextVoice = (index + 1) % static_cast<int>(s->voices.size());
+    }
+    LogSoundEvent("sound-play", *s, mode == KIT_PLAY_LOOP ? "loop" : "once");
+    return 0;
+}
+
+int KitSoundStop(int sound)
+{
+    using namespace kit;
+    Sound* s = FindSound(sound);
+    if (!s) return -1;
+    {
+        AudioLock lock;
+        for (Voice& voice : s->voices) voice.playing = false;
+    }
+    LogSoundEvent("sound-stop", *s);
+    return 0;
+}
+
+int KitSoundVolume(int volume, int sound)
+{
+    using namespace kit;
+    Sound* s = FindSound(sound);
+    if (!s) return -1;
+    volume = std::clamp(volume, 0, 255);
+    {
+        AudioLock lock;
+        s->gain = static_cast<float>(VolumeToGain(volume));
+    }
+    LogSoundEvent("sound-volume", *s, std::to_string(volume));
+    return 0;
+}
+
+int KitSoundFreeAll()
+{
+    while (!kit::sounds.empty()) kit::DestroySound(kit::sounds.begin()->first);
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Text measuring and drawing in a font, with lengths counted the game's way (1 byte ASCII, 2 others).
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "kit/draw_internal.h"
+#include "kit/font_internal.h"
+#include "kit/kit.h"
+
+namespace {
+
+// Decodes one UTF-8 character at `s` (not at its terminating NUL) and returns its byte
+// count. A malformed sequence counts as one U+FFFD per byte, so text never stalls.
+int DecodeUtf8(const char* s, char32_t* out)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    const unsigned char b0 = u[0];
+    if (b0 < 0x80) {
+        *out = b0;
+        return 1;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        extra = 1;
+        cp = b0 & 0x1F;
+        minimum = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        extra = 2;
+        cp = b0 & 0x0F;
+        minimum = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        extra = 3;
+        cp = b0 & 0x07;
+        minimum = 0x10000;
+    } else {
+        *out = 0xFFFD;
+        return 1;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        // A NUL is no continuation byte, so this never reads past the terminator.
+        if ((u[i] & 0xC0) != 0x80) {
+            *out = 0xFFFD;
+            return 1;
+        }
+        cp = (cp << 6) | (u[i] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        *out = 0xFFFD;
+        return 1;
+    }
+    *out = cp;
+    return extra + 1;
+}
+
+// Bytes a character takes in the game's own Japanese text encoding.
+int GameBytes(char32_t character)
+{
+    return character < 0x80 ? 1 : 2;
+}
+
+// Width of the characters that fit whole into `limit` game bytes.
+int MeasureText(kit::Font& font, const char* text, int limit)
+{
+    int width = 0;
+    int used = 0;
+    while (*text) {
+        char32_t character = 0;
+        const int bytes = DecodeUtf8(text, &character);
+        used += GameBytes(character);
+        if (used > limit) break;
+        width += kit::FontGlyph(font, character).advance;
+        text += bytes;
+    }
+    return width;
+}
+
+void DrawText(kit::Font& font, int x, int y, const char* text, KitColour colour)
+{
+    const int baseline = y + kit::FontBaseline(font);
+    int pen = x;
+    while (*text) {
+        char32_t character = 0;
+        text += DecodeUtf8(text, &character);
+        const kit::Glyph& glyph = kit::FontGlyph(font, character);
+        if (glyph.width > 0 && glyph.height > 0) {
+            kit::DrawCoverage(pen + glyph.left, baseline - glyph.top, glyph.width, glyph.height,
+                              glyph.coverage.data(), glyph.width, colour);
+        }
+        pen += glyph.advance;
+    }
+}
+
+std::string FormatText(const char* format, std::va_list args)
+{
+    char small[256];
+    std::va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (needed < 0) return std::string();
+    if (static_cast<std::size_t>(needed) < sizeof small) return std::string(small, needed);
+    std::string big(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), format, args);
+    big.resize(static_cast<std::size_t>(needed));
+    return big;
+}
+
+}  // namespace
+
+int KitTextWidth(const char* text, int length, int font)
+{
+    kit::Font* f = kit::FindFont(font);
+    if (!f || !text) return -1;
+    return MeasureText(*f, text, length);
+}
+
+int KitTextDraw(int x, int y, const char* text, KitColour colour, int font)
+{
+    kit::Font* f = kit::FindFont(font);
+    if (!f || !text) return -1;
+    DrawText(*f, x, y, text, colour);
+    return 0;
+}
+
+int KitFormatTextDraw(int x, int y, KitColour colour, int font, const char* format, ...)
+{
+    kit::Font* f = kit::FindFont(font);
+    if (!f || !format) return -1;
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = FormatText(format, args);
+    va_end(args);
+    DrawText(*f, x, y, text.c_str(), colour);
+    return 0;
+}
+
+int KitFormatTextWidth(int font, const char* format, ...)
+{
+    kit::Font* f = kit::FindFont(font);
+    if (!f || !format) return -1;
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = FormatText(format, args);
+    va_end(args);
+    // The whole formatted text, however long.
+    return MeasureText(*f, text.c_str(), static_cast<int>(text.size()) * 2);
+}
