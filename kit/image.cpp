@@ -1,0 +1,225 @@
+// Drawable images: loading, size, drawing at size and stretched, freeing.
+//
+// Each image keeps, per row, its runs of opaque and of partly transparent pixels, so
+// drawing skips transparent stretches and copies opaque ones; and a copy of its pixels
+// at the last brightness it was drawn with, so a dimmed picture costs a copy per frame.
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "kit/blend.h"
+#include "kit/draw_internal.h"
+#include "kit/handles.h"
+#include "kit/image_store.h"
+#include "kit/kit.h"
+#include "kit/png_io.h"
+
+namespace kit {
+
+namespace {
+
+struct Run {
+    int start;
+    int end;  // half-open
+    bool opaque;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<Run> runs;
+    std::vector<int> rowRuns;  // runs of row y: [rowRuns[y], rowRuns[y + 1])
+    std::vector<std::uint32_t> lit;
+    std::uint32_t litKey = 0xFFFFFFFFu;  // brightness of `lit`; never a real key when unset
+};
+
+std::unordered_map<int, std::unique_ptr<Image>>& Store()
+{
+    static std::unordered_map<int, std::unique_ptr<Image>> store;
+    return store;
+}
+
+Image* Find(int handle)
+{
+    if (handle <= 0) return nullptr;
+    auto& store = Store();
+    const auto found = store.find(handle);
+    return found == store.end() ? nullptr : found->second.get();
+}
+
+void BuildRuns(Image* image)
+{
+    image->rowRuns.assign(static_cast<std::size_t>(image->height) + 1, 0);
+    for (int y = 0; y < image->height; ++y) {
+        image->rowRuns[static_cast<std::size_t>(y)] = static_cast<int>(image->runs.size());
+        const std::uint32_t* row = image->pixels.data() + static_cast<std::size_t>(y) * image->width;
+        int x = 0;
+        while (x < image->width) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            const int start = x;
+            while (x < image->width) {
+                const std::uint32_t b = row[x] >> 24;
+                if (b == 0 || (b == 255) != opaque) break;
+                ++x;
+            }
+            image->runs.push_back(Run{start, x, opaque});
+        }
+    }
+    image->rowRuns[static_cast<std::size_t>(image->height)] = static_cast<int>(image->runs.size());
+}
+
+// The image's pixels under the current brightness.
+const std::uint32_t* LitPixels(Image* image)
+{
+    if (FullBrightness()) return image->pixels.data();
+    const DrawState& state = CurrentDrawState();
+    const std::uint32_t key = (static_cast<std::uint32_t>(state.brightR) << 16) |
+                              (static_cast<std::uint32_t>(state.brightG) << 8) |
+                              static_cast<std::uint32_t>(state.brightB);
+    if (image->litKey != key || image->lit.size() != image->pixels.size()) {
+        std::uint8_t tr[256], tg[256], tb[256];
+        for (std::uint32_t c = 0; c < 256; ++c) {
+            tr[c] = static_cast<std::uint8_t>(c * static_cast<std::uint32_t>(state.brightR) / 255);
+            tg[c] = static_cast<std::uint8_t>(c * static_cast<std::uint32_t>(state.brightG) / 255);
+            tb[c] = static_cast<std::uint8_t>(c * static_cast<std::uint32_t>(state.brightB) / 255);
+        }
+        image->lit.resize(image->pixels.size());
+        for (std::size_t i = 0; i < image->pixels.size(); ++i) {
+            const std::uint32_t p = image->pixels[i];
+            image->lit[i] = (p & 0xFF000000u) | (static_cast<std::uint32_t>(tr[(p >> 16) & 0xFF]) << 16) |
+                            (static_cast<std::uint32_t>(tg[(p >> 8) & 0xFF]) << 8) | tb[p & 0xFF];
+        }
+        image->litKey = key;
+    }
+    return image->lit.data();
+}
+
+}  // namespace
+
+int NewImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return -1;
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return -1;
+    auto image = std::make_unique<Image>();
+    image->width = width;
+    image->height = height;
+    image->pixels = std::move(pixels);
+    BuildRuns(image.get());
+    const int handle = NewHandle(HandleKind::Image);
+    if (handle == -1) return -1;
+    Store()[handle] = std::move(image);
+    return handle;
+}
+
+int ImageCount() { return static_cast<int>(Store().size()); }
+
+void FreeImage(int handle)
+{
+    if (Store().erase(handle) > 0) ReleaseHandle(handle);
+}
+
+void FreeAllImages()
+{
+    for (const auto& entry : Store()) ReleaseHandle(entry.first);
+    Store().clear();
+}
+
+}  // namespace kit
+
+int KitImageFromFile(const char* path, int /*flags*/)
+{
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!kit::ReadPng(path, &pixels, &width, &height)) return -1;
+    return kit::NewImageFromPixels(std::move(pixels), width, height);
+}
+
+int KitImageSize(int image, int* width, int* height)
+{
+    const kit::Image* found = kit::Find(image);
+    if (found == nullptr) return -1;
+    if (width != nullptr) *width = found->width;
+    if (height != nullptr) *height = found->height;
+    return 0;
+}
+
+int KitImageDraw(int x, int y, int image, int /*transparent*/)
+{
+    kit::Image* found = kit::Find(image);
+    if (found == nullptr) return -1;
+    const kit::DrawState& state = kit::CurrentDrawState();
+    // Visible part in image coordinates.
+    const long long left = std::max<long long>(0, static_cast<long long>(state.clipX1) - x);
+    const long long right = std::min<long long>(found->width, static_cast<long long>(state.clipX2) - x);
+    const long long top = std::max<long long>(0, static_cast<long long>(state.clipY1) - y);
+    const long long bottom = std::min<long long>(found->height, static_cast<long long>(state.clipY2) - y);
+    if (left >= right || top >= bottom) return 0;
+    const std::uint32_t* source = kit::LitPixels(found);
+    std::uint32_t* frame = kit::FramePixels();
+    for (long long iy = top; iy < bottom; ++iy) {
+        const std::uint32_t* srcRow = source + iy * found->width;
+        const long long dstRow = (y + iy) * KIT_FRAME_SIZE + x;  // may lie left of the frame
+        const int first = found->rowRuns[static_cast<std::size_t>(iy)];
+        const int last = found->rowRuns[static_cast<std::size_t>(iy) + 1];
+        for (int k = first; k < last; ++k) {
+            const kit::Run& run = found->runs[static_cast<std::size_t>(k)];
+            const long long a = std::max<long long>(run.start, left);
+            const long long b = std::min<long long>(run.end, right);
+            if (a >= b) continue;
+            if (run.opaque) {
+                kit::SpanOpaque(frame + dstRow + a, srcRow + a, static_cast<int>(b - a));
+            } else {
+                kit::SpanAlpha(frame + dstRow + a, srcRow + a, static_cast<int>(b - a));
+            }
+        }
+    }
+    return 0;
+}
+
+int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*transparent*/)
+{
+    kit::Image* found = kit::Find(image);
+    if (found == nullptr) return -1;
+    const long long spanX = static_cast<long long>(x2) - x1;
+    const long long spanY = static_cast<long long>(y2) - y1;
+    if (spanX <= 0 || spanY <= 0) return 0;
+    const kit::DrawState& state = kit::CurrentDrawState();
+    const long long left = std::max<long long>(x1, state.clipX1);
+    const long long right = std::min<long long>(x2, state.clipX2);
+    const long long top = std::max<long long>(y1, state.clipY1);
+    const long long bottom = std::min<long long>(y2, state.clipY2);
+    if (left >= right || top >= bottom) return 0;
+    const std::uint32_t* source = kit::LitPixels(found);
+    std::uint32_t* frame = kit::FramePixels();
+    const int n = static_cast<int>(right - left);
+    // Centre sampling: destination pixel d takes source ((2 (d - x1) + 1) w) / (2 (x2 - x1)).
+    int columns[KIT_FRAME_SIZE];
+    for (int i = 0; i < n; ++i) {
+        const long long dx = left + i - x1;
+        columns[i] = static_cast<int>(((2 * dx + 1) * found->width) / (2 * spanX));
+    }
+    std::uint32_t row[KIT_FRAME_SIZE];
+    for (long long dy = top; dy < bottom; ++dy) {
+        const long long sy = ((2 * (dy - y1) + 1) * found->height) / (2 * spanY);
+        const std::uint32_t* srcRow = source + sy * found->width;
+        bool opaque = true;
+        for (int i = 0; i < n; ++i) {
+            row[i] = srcRow[columns[i]];
+            opaque = opaque && (row[i] >> 24) == 255;
+        }
+        std::uint32_t* dst = frame + dy * KIT_FRAME_SIZE + left;
+        if (opaque) {
+            kit::SpanOpaque(dst, row, n);
+        } else {
+            kit::SpanAlpha(dst, row, n);
+        }
+    }
+    return 0;
+}
