@@ -1,0 +1,199 @@
+// Tests of the board's drawing: the dimmed picture, sliding pieces, the solve and the row flashes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "game/game_main.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+std::uint32_t Channel(std::uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
+
+// The kit's brightness: c * v / 255 per channel, truncated.
+std::uint32_t Dimmed(std::uint32_t rgb, std::uint32_t v)
+{
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) out |= (Channel(rgb, shift) * v / 255) << shift;
+    return out;
+}
+
+// The kit's additive blend of a colour onto itself: min(255, c + c * a / 255).
+std::uint32_t Flashed(std::uint32_t rgb, std::uint32_t a)
+{
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const std::uint32_t c = Channel(rgb, shift);
+        out |= std::min<std::uint32_t>(255, c + c * a / 255) << shift;
+    }
+    return out;
+}
+
+// Runs frames until the next frame is the `d`-th of the clear animation.
+void RunUntilClearFrame(GameStepper& s, int d)
+{
+    while (s.Game()->playFrame - s.Game()->clearFrame < d) s.Frame();
+}
+
+// Solves the board with one left click on hexagon (0, 0); returns with the solve frame drawn.
+void SolveWithOneClick(GameStepper& s)
+{
+    s.SetOneMoveFromSolved(0, 0);
+    int x = 0;
+    int y = 0;
+    s.HexagonCentre(0, 0, &x, &y);
+    s.Click(x, y);
+    s.MoveMouse(2, 637);
+    ASSERT_EQ(s.Game()->animFrame, 0);
+    s.Frames(11);
+    ASSERT_EQ(s.Game()->playState, 200);
+    s.Frame();
+    ASSERT_EQ(s.Game()->playState, 1000);
+}
+
+TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
+{
+    GameStepper s(0);  // "Easy": triangles 152 wide
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
+    // Only piece 2 is drawn, so nothing hides it while it slides from cell 2 (x 152) to cell 0 (x 0).
+    const std::vector<int> images = g.pieceImages;
+    for (std::size_t p = 0; p < images.size(); ++p) {
+        if (p != 2) g.pieceImages[p] = -1;
+    }
+
+    int cx = 0;
+    int cy = 0;
+    s.HexagonCentre(0, 0, &cx, &cy);
+    s.Click(cx, cy);  // left: direction 0, slot 2 goes to slot 0
+    s.MoveMouse(2, 637);
+    ASSERT_EQ(g.animFrame, 0);
+
+    // Row 130 of an upward piece is its full width; sample 10 pixels in from its left edge.
+    const int boardY = 130;
+    for (int n = 1; n <= 12; ++n) {
+        s.Frame();
+        const int x = n < 12 ? 152 + (-152 * n) / 12 : 0;
+        if (n == 5) {
+            EXPECT_EQ(x, 89);
+        }
+        int px = 0;
+        int py = 0;
+        ASSERT_TRUE(DecodePicture(s.Pixel(g.boardLeft + x + 10, g.boardTop + boardY), &px, &py)) << "frame " << n;
+        EXPECT_EQ(px, g.cropLeft + 152 + 10) << "frame " << n;
+        EXPECT_EQ(py, g.cropTop + boardY) << "frame " << n;
+    }
+    // The last frame applies the rotation and draws the piece at rest in its new cell.
+    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.pieceAt[0], 2);
+    EXPECT_EQ(g.moveCount, 1);
+    g.pieceImages = images;
+}
+
+TEST(BoardRender, UnderlayBrightnessFollowsThePhase)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    // Board point (470, 5) lies in cell 5 only, which no hexagon of "Easy" covers: the
+    // picture shows there at the underlay's brightness.
+    auto underlay = [&] {
+        return s.Pixel(g.boardLeft + 470, g.boardTop + 5);
+    };
+    auto picture = [&] { return PictureColour(g.cropLeft + 470, g.cropTop + 5); };
+
+    s.Frame();
+    EXPECT_EQ(underlay(), Dimmed(picture(), 128));
+
+    s.MoveMouse(440, 32);  // on the finished-picture button
+    s.Frames(2);           // the bar sets the flag, the board shows it a frame later
+    EXPECT_EQ(underlay(), Dimmed(picture(), 224));
+    // No pieces while the finished picture shows: a covered point shows the picture too.
+    EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 120), Dimmed(PictureColour(g.cropLeft + 160, g.cropTop + 120), 224));
+
+    s.MoveMouse(2, 637);
+    s.Frame();
+    SolveWithOneClick(s);
+    RunUntilClearFrame(s, 60);
+    s.Frame();
+    EXPECT_EQ(underlay(), Dimmed(picture(), 191));
+    RunUntilClearFrame(s, 121);
+    s.Frame();
+    ASSERT_EQ(g.playState, 1100);
+    EXPECT_EQ(underlay(), picture());
+}
+
+TEST(BoardRender, SolveStartsTheClearAnimationAndResultsFollowAfter120Frames)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    SolveWithOneClick(s);
+    const std::int32_t solveFrame = g.playFrame - 1;  // counted up after the solve frame was drawn
+    EXPECT_EQ(g.clearFrame, solveFrame);
+    EXPECT_TRUE(g.IsSolved());
+
+    // Solve frame: pieces at rest at home, row 0 flashed at 255, row 1 not yet.
+    // Board point (160, 120): cell 2 (row 0); (160, 140): cell 8 (row 1).
+    const std::uint32_t row0 = PictureColour(g.cropLeft + 160, g.cropTop + 120);
+    const std::uint32_t row1 = PictureColour(g.cropLeft + 160, g.cropTop + 140);
+    EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 120), Flashed(row0, 255));
+    EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 140), row1);
+
+    s.Frames(119);
+    EXPECT_EQ(g.playState, 1000);
+    s.Frame();  // f = 120
+    EXPECT_EQ(g.playState, 1100);
+    EXPECT_EQ(g.playFrame - g.clearFrame, 121);
+}
+
+TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
+{
+    GameStepper s(2);  // "Hard": four triangle rows, each flash staggered by 24 frames
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    SolveWithOneClick(s);
+    RunUntilClearFrame(s, 120);
+    s.Frame();
+    ASSERT_EQ(g.playState, 1100);  // f = 120 was drawn in state 1000
+
+    // Board (114, 376) lies in cell (3, 1) only, (114, 207) in cell (2, 1) only.
+    const std::uint32_t row3 = PictureColour(g.cropLeft + 114, g.cropTop + 376);
+    const std::uint32_t row2 = PictureColour(g.cropLeft + 114, g.cropTop + 207);
+    EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 376), Flashed(row3, 51));
+    EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 207), row2);
+
+    s.Frame();  // results: the picture alone, no flash
+    EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 376), row3);
+}
+
+TEST(BoardRender, UndoEndingAtHomeSolves)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
+    int x = 0;
+    int y = 0;
+    s.HexagonCentre(1, 1, &x, &y);
+    s.Click(x, y, 2);  // right: a move away from solved
+    s.MoveMouse(2, 637);
+    s.Frames(12);
+    ASSERT_EQ(g.playState, 200);
+    ASSERT_FALSE(g.IsSolved());
+
+    s.Click(560, 40);  // undo
+    ASSERT_EQ(g.animLength, 30);
+    s.MoveMouse(2, 637);
+    s.Frames(29);
+    EXPECT_EQ(g.playState, 200);
+    s.Frame();
+    EXPECT_EQ(g.playState, 1000);
+    EXPECT_EQ(g.moveCount, 0);
+    EXPECT_EQ(g.lastRow, -1);
+}
+
+}  // namespace
