@@ -90,20 +90,31 @@ void sGameMain::HexagonCentre(std::int32_t hr, std::int32_t hc, std::int32_t* x,
     if (y) *y = Clamp32(boardTop + static_cast<std::int64_t>(Trunc((hr + 1.0) * triHeight)));
 }
 
-void sGameMain::DrawHexagonOutline(std::int32_t hr, std::int32_t hc, KitColour colour) const
+void sGameMain::HexagonCorners(std::int32_t hr, std::int32_t hc, std::int32_t* xs, std::int32_t* ys) const
 {
     std::int32_t cx = 0;
     std::int32_t cy = 0;
     HexagonCentre(hr, hc, &cx, &cy);
-    const std::int32_t w1 = Trunc(triWidth);
-    const std::int32_t w2 = Trunc(triWidth * 0.5);
-    const std::int32_t h1 = Trunc(triHeight);
-    // Clockwise from the upper left corner.
-    const std::int32_t px[6] = {cx - w2, cx + w2, cx + w1, cx + w2, cx - w2, cx - w1};
-    const std::int32_t py[6] = {cy - h1, cy - h1, cy, cy + h1, cy + h1, cy};
+    const std::int64_t w1 = Trunc(triWidth);
+    const std::int64_t w2 = Trunc(triWidth * 0.5);
+    const std::int64_t h1 = Trunc(triHeight);
+    const std::int64_t px[6] = {cx - w2, cx + w2, cx + w1, cx + w2, cx - w2, cx - w1};
+    const std::int64_t py[6] = {cy - h1, cy - h1, cy, cy + h1, cy + h1, cy};
+    for (int n = 0; n < 6; ++n) {
+        xs[n] = Clamp32(px[n]);
+        ys[n] = Clamp32(py[n]);
+    }
+}
+
+void sGameMain::DrawHexagonOutline(std::int32_t hr, std::int32_t hc, KitColour colour) const
+{
+    std::int32_t xs[6];
+    std::int32_t ys[6];
+    HexagonCorners(hr, hc, xs, ys);
+    // Top edge first, then clockwise.
     for (int n = 0; n < 6; ++n) {
         const int next = (n + 1) % 6;
-        KitLine(px[n], py[n], px[next], py[next], colour, 4);
+        KitLine(xs[n], ys[n], xs[next], ys[next], colour, 4);
     }
 }
 

@@ -25,6 +25,8 @@ public:
     void CellPosition(std::int32_t i, std::int32_t* x, std::int32_t* y) const;
     void HexagonCentre(std::int32_t hr, std::int32_t hc, std::int32_t* x, std::int32_t* y) const;
     void DrawHexagonOutline(std::int32_t hr, std::int32_t hc, KitColour colour) const;
+    // The outline's six corners, clockwise from the upper left (xs and ys hold six each).
+    void HexagonCorners(std::int32_t hr, std::int32_t hc, std::int32_t* xs, std::int32_t* ys) const;
     void HexagonAtMouse(std::int32_t* row, std::int32_t* col) const;
     void HexagonAtPoint(int mx, int my, std::int32_t* row, std::int32_t* col) const;
 

@@ -1,0 +1,232 @@
+// Piece preparation: the cut and masked piece images, the frame-by-frame stages with the
+// preparing screen and the wipe, and the release of every handle whenever the scene goes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/program.h"
+#include "game/game_main.h"
+#include "kit/backend.h"
+#include "kit/backend_headless.h"
+#include "kit/handles.h"
+#include "kit/kit.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kOrange = 0xFFA000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// The piece image drawn alone on a white frame (transparent pixels stay white).
+std::vector<std::uint32_t> DrawPiece(int image)
+{
+    auto frame = RenderReference([&] { KitImageDraw(0, 0, image, 1); });
+    for (auto& pixel : frame) pixel &= 0xFFFFFFu;
+    return frame;
+}
+
+std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
+{
+    return frame[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+}
+
+// Pixels of row y of a piece that are not transparent.
+int KeptInRow(const std::vector<std::uint32_t>& piece, int width, int y)
+{
+    int kept = 0;
+    for (int x = 0; x < width; ++x) kept += At(piece, x, y) != kWhite ? 1 : 0;
+    return kept;
+}
+
+TEST(PiecePreparation, EasyPiecesAreCutFromThePictureAndMasked)
+{
+    GameStepper stepper(0);
+    stepper.Frames(4);
+    sGameMain* game = stepper.Game();
+    ASSERT_EQ(game->prepStage, 2000);
+    ASSERT_EQ(game->pieceImages.size(), 18u);
+
+    for (int i = 0; i < 18; ++i) {
+        SCOPED_TRACE(testing::Message() << "piece " << i);
+        int w = 0;
+        int h = 0;
+        ASSERT_EQ(KitImageSize(game->pieceImages[i], &w, &h), 0);
+        EXPECT_EQ(w, 152);
+        EXPECT_EQ(h, 131);
+
+        const auto piece = DrawPiece(game->pieceImages[i]);
+        const bool up = (i / 6 + i % 6) % 2 == 0;
+        const std::array<int, 5> kept = up ? std::array<int, 5>{0, 2, 4, 4, 152}
+                                           : std::array<int, 5>{152, 152, 150, 150, 2};
+        const int rows[5] = {0, 1, 2, 3, 130};
+        for (int n = 0; n < 5; ++n) EXPECT_EQ(KeptInRow(piece, 152, rows[n]), kept[n]) << "row " << rows[n];
+
+        // Every kept pixel is the picture pixel under the cell: crop (54, 43) plus the cell's place.
+        std::int32_t cx = 0;
+        std::int32_t cy = 0;
+        game->CellPosition(i, &cx, &cy);
+        int wrong = 0;
+        for (int y = 0; y < 131; ++y) {
+            for (int x = 0; x < 152; ++x) {
+                const std::uint32_t pixel = At(piece, x, y);
+                if (pixel != kWhite && pixel != PictureColour(54 + cx + x, 43 + cy + y)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PiecePreparation, OddStartCutsHalfATriangleFurtherLeftWithTheSameMasks)
+{
+    GameStepper stepper(0);
+    stepper.Frame();
+    sGameMain* game = stepper.Game();
+    game->oddStart = 1;
+    stepper.Frames(3);
+    // Cell 1 (a downward cell) is cut from the crop's left edge; cell 0 from 76 pixels left of
+    // it, so its first 22 columns lie outside the picture and stay blank.
+    const auto down = DrawPiece(game->pieceImages[1]);
+    EXPECT_EQ(At(down, 0, 0), PictureColour(54, 43));
+    EXPECT_EQ(KeptInRow(down, 152, 2), 150);
+    const auto up = DrawPiece(game->pieceImages[0]);
+    EXPECT_EQ(At(up, 21, 120), kWhite);
+    EXPECT_EQ(At(up, 22, 120), PictureColour(0, 163));
+    EXPECT_EQ(KeptInRow(up, 152, 1), 2);
+}
+
+TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
+{
+    GameStepper stepper(3);
+    sGameMain* game = stepper.Game();
+    const auto textShown = [&] {
+        for (int y = 288; y < 330; ++y) {
+            for (int x = 200; x < 440; ++x) {
+                if (stepper.Pixel(x, y) == kWhite) return true;
+            }
+        }
+        return false;
+    };
+
+    const int stagesAfter[4] = {100, 200, 300, 2000};
+    for (int frame = 1; frame <= 4; ++frame) {
+        stepper.Frame();
+        EXPECT_EQ(game->prepStage, stagesAfter[frame - 1]) << "frame " << frame;
+        EXPECT_EQ(game->prepFrame, -60);
+        EXPECT_EQ(game->playState, -1);
+        EXPECT_EQ(stepper.Pixel(5, 5), kOrange);
+        EXPECT_TRUE(textShown()) << "frame " << frame;
+    }
+    // The shuffle ran in frame 4 with the last cutting stage; it is no move.
+    EXPECT_FALSE(game->IsSolved());
+    EXPECT_EQ(game->moveCount, 0);
+    EXPECT_EQ(game->lastRow, -1);
+    EXPECT_EQ(game->lastCol, -1);
+
+    for (int frame = 5; frame <= 63; ++frame) {
+        stepper.Frame();
+        ASSERT_EQ(game->prepStage, 2000) << "frame " << frame;
+        ASSERT_EQ(game->prepFrame, frame - 64);
+        ASSERT_EQ(game->playState, -1);
+    }
+    EXPECT_TRUE(textShown());
+
+    stepper.Frame();  // 64: the wipe starts at e = 0, plain orange without the text
+    EXPECT_EQ(game->prepFrame, 0);
+    EXPECT_EQ(game->playState, 0);
+    EXPECT_EQ(game->prepStage, 2100);
+    EXPECT_EQ(stepper.Pixel(0, 0), kOrange);
+    EXPECT_EQ(stepper.Pixel(639, 639), kOrange);
+    EXPECT_FALSE(textShown());
+
+    stepper.Frames(6);  // 70: prepFrame 6, e = 18; the point reaches 96 further at mid-height
+    EXPECT_EQ(game->prepFrame, 6);
+    EXPECT_NE(stepper.Pixel(10, 320), kOrange);
+    EXPECT_EQ(stepper.Pixel(10, 1), kOrange);
+    EXPECT_EQ(stepper.Pixel(10, 638), kOrange);
+    EXPECT_EQ(stepper.Pixel(30, 320), kOrange);
+
+    for (int frame = 71; frame <= 123; ++frame) {
+        stepper.Frame();
+        ASSERT_EQ(game->prepStage, 2100);
+        ASSERT_EQ(game->prepFrame, frame - 64);
+        ASSERT_EQ(game->playState, 0);
+    }
+    // Past prepFrame 39 the orange has left the window.
+    EXPECT_NE(stepper.Pixel(639, 0), kOrange);
+
+    stepper.Frame();  // 124: the hand-over
+    EXPECT_EQ(game->prepStage, 9999);
+    EXPECT_EQ(game->prepFrame, 60);
+    EXPECT_EQ(game->playState, 100);
+    stepper.Frame();
+    EXPECT_EQ(game->prepFrame, 60);
+}
+
+TEST(PiecePreparation, CloseButtonEndsTheProgramUntilTheWipeEnds)
+{
+    {
+        GameStepper stepper(0);
+        stepper.Frames(123);
+        stepper.controls.closePresses = 1;
+        EXPECT_FALSE(stepper.Frame());  // frame 124 pumps before the wipe ends
+    }
+    {
+        GameStepper stepper(0);
+        stepper.Frames(124);
+        stepper.controls.closePresses = 1;
+        EXPECT_TRUE(stepper.Frame());  // from frame 125 a press is only a request
+        EXPECT_FALSE(stepper.Ended());
+    }
+}
+
+TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndStillPrepares)
+{
+    GameStepper stepper(3, "no/such/picture.png");
+    stepper.RunToInstructions();
+    sGameMain* game = stepper.Game();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->boardWidth, 577);
+    for (int image : game->pieceImages) {
+        ASSERT_NE(image, -1);
+        const auto piece = DrawPiece(image);
+        EXPECT_EQ(KeptInRow(piece, 114, 50), 0);
+    }
+}
+
+std::array<int, 4> LiveHandles()
+{
+    return {kit::LiveHandleCount(kit::HandleKind::Image), kit::LiveHandleCount(kit::HandleKind::SoftImage),
+            kit::LiveHandleCount(kit::HandleKind::Font), kit::LiveHandleCount(kit::HandleKind::Sound)};
+}
+
+TEST(PiecePreparation, DestroyingTheSceneAtAnyStageReleasesEverything)
+{
+    ResetProgramGlobals();
+    kit::SetBackend(kit::MakeHeadlessBackend({}));
+    ASSERT_EQ(KitStartup(), 0);
+    const std::array<int, 4> before = LiveHandles();
+    const std::string& picture = CodedPicturePath();
+    // 0 frames: constructed and initialised only; then through every stage and into play.
+    for (int frames : {0, 1, 2, 3, 4, 5, 63, 64, 65, 124, 125}) {
+        for (int level = 0; level < 4; ++level) {
+            difficulty = level;
+            auto game = std::make_unique<sGameMain>(picture.c_str());
+            game->Init();
+            for (int n = 0; n < frames; ++n) {
+                KitClearFrame();
+                game->Update();
+            }
+            EXPECT_NE(LiveHandles(), before);
+            game.reset();
+            EXPECT_EQ(LiveHandles(), before) << frames << " frames, difficulty " << level;
+        }
+    }
+    KitShutdown();
+    kit::SetBackend(nullptr);
+    ResetProgramGlobals();
+}
+
+}  // namespace
