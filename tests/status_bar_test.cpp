@@ -1,0 +1,276 @@
+// Tests of the status bar (undo, finished picture, counter, clock) and of the banner and results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "game/game_main.h"
+#include "kit/kit.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kBar = 0xE0F4F4;          // KitRGB(224, 244, 244)
+constexpr std::uint32_t kUndoFull = 0x00E000;     // KitRGB(0, 224, 0)
+constexpr std::uint32_t kUndoPale = 0x9FF39F;     // green at alpha 96 over white
+constexpr std::uint32_t kUndoHovered = 0x00A700;  // black at alpha 64 over the green
+constexpr std::uint32_t kPictureButton = 0x00C0FF;
+constexpr std::uint32_t kPictureButtonFaint = 0x8BE0F8;    // at alpha 96 over the bar
+constexpr std::uint32_t kPictureButtonShowing = 0x008FBF;  // black at alpha 64 over it
+
+void SolveWithOneClick(GameStepper& s)
+{
+    s.SetOneMoveFromSolved(0, 0);
+    int x = 0;
+    int y = 0;
+    s.HexagonCentre(0, 0, &x, &y);
+    s.Click(x, y);
+    s.MoveMouse(2, 637);
+    s.Frames(12);
+    ASSERT_EQ(s.Game()->playState, 1000);
+}
+
+// Runs frames until the next frame is the `d`-th of the clear animation.
+void RunUntilClearFrame(GameStepper& s, int d)
+{
+    while (s.Game()->playFrame - s.Game()->clearFrame < d) s.Frame();
+}
+
+TEST(StatusBar, MoveCounterAndClockFormats)
+{
+    struct Case {
+        std::int32_t moves;
+        std::int32_t frames;
+        const char* counter;
+        const char* clock;
+    };
+    const Case cases[] = {
+        {0, 59, "現在   0 手", " 0 秒経過"},
+        {7, 3599, "現在   7 手", "59 秒経過"},
+        {42, 3600, "現在  42 手", "1 分 00 秒経過"},
+        {123, 3900, "現在 123 手", "1 分 05 秒経過"},
+        {-1, 36059, "現在  -1 手", "10 分 00 秒経過"},
+    };
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    for (const Case& c : cases) {
+        g.moveCount = c.moves;
+        g.playFrame = c.frames;
+        s.Frame();
+        const auto reference = RenderReference([&] {
+            KitBox(0, 0, 640, 64, KitRGB(224, 244, 244), 1);
+            KitTextDraw(16, 16, c.counter, KitRGB(0, 64, 64), uiFont);
+            KitTextDraw(16, 36, c.clock, KitRGB(0, 64, 64), uiFont);
+        });
+        EXPECT_TRUE(RegionEqual(s, reference, 0, 0, 380, 64)) << c.counter << " / " << c.clock;
+    }
+}
+
+TEST(StatusBar, UndoButtonStatesAndSingleUndo)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    int x = 0;
+    int y = 0;
+    s.HexagonCentre(0, 1, &x, &y);
+    const int edgeY = g.boardTop - 1;  // the outline's top edge, above the pieces
+
+    // Before any move: pale, and the mouse on it does nothing.
+    s.Click(560, 40);
+    EXPECT_EQ(s.Pixel(514, 18), kUndoPale);
+    EXPECT_EQ(g.moveCount, 0);
+    EXPECT_EQ(g.animFrame, -1);
+
+    s.Click(x, y, 2);
+    s.MoveMouse(2, 637);
+    s.Frame();
+    EXPECT_EQ(s.Pixel(514, 18), kUndoPale) << "disabled while the move animates";
+    s.Frames(11);
+    EXPECT_EQ(s.Pixel(514, 18), kUndoFull);
+    const std::uint32_t edge = s.Pixel(x, edgeY);
+
+    // Hovered: darker, with the last move's hexagon outlined in green at additive 192.
+    s.MoveMouse(560, 40);
+    s.Frame();
+    EXPECT_EQ(s.Pixel(514, 18), kUndoHovered);
+    const std::uint32_t green = std::min<std::uint32_t>(255, ((edge >> 8) & 0xFF) + 192);
+    EXPECT_EQ(s.Pixel(x, edgeY), (edge & 0xFF00FF) | (green << 8));
+
+    s.Click(560, 40);
+    EXPECT_EQ(g.moveCount, 0);
+    EXPECT_EQ(g.rotIsUndo, 1);
+    EXPECT_EQ(g.rotDir, 0);  // the opposite of the right-click move
+    s.Frames(30);
+    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.lastRow, -1);
+    EXPECT_EQ(s.Pixel(514, 18), kUndoPale);
+
+    // A second undo waits for another move.
+    s.Click(560, 40);
+    EXPECT_EQ(g.moveCount, 0);
+    EXPECT_EQ(g.animFrame, -1);
+}
+
+TEST(StatusBar, UndoMarkerBlinksFourFramesOnFourOff)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    int x = 0;
+    int y = 0;
+    s.HexagonCentre(1, 0, &x, &y);
+    s.Click(x, y);
+    s.MoveMouse(2, 637);
+    s.Frames(12);
+    s.Click(560, 40);
+    ASSERT_EQ(g.animFrame, 0);
+    s.MoveMouse(2, 637);
+    std::int32_t ex = 0;
+    std::int32_t ey = 0;
+    g.HexagonCentre(1, 0, &ex, &ey);
+    const int edgeY = ey - static_cast<int>(g.triHeight);  // top edge of hexagon (1, 0)
+    std::string seen;
+    std::string expected;
+    for (int n = 1; n <= 30; ++n) {
+        s.Frame();
+        // Green 255 added saturates the green channel; the board's colours never reach 200.
+        seen += ((s.Pixel(ex - 20, edgeY) >> 8) & 0xFF) == 255 ? '#' : '.';
+        expected += n < 30 && (n / 4) % 2 == 0 ? '#' : '.';
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(expected, "###....####....####....####...");
+}
+
+TEST(StatusBar, FinishedPictureButton)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    s.Frame();
+    EXPECT_EQ(s.Pixel(386, 18), kPictureButton);
+    s.MoveMouse(440, 32);
+    s.Frame();
+    EXPECT_EQ(g.showingSolution, 1);
+    s.Frame();
+    EXPECT_EQ(s.Pixel(386, 18), kPictureButtonShowing);
+    s.MoveMouse(496, 32);  // just right of the button
+    s.Frame();
+    EXPECT_EQ(g.showingSolution, 0);
+
+    // While a rotation animates the button is faint and does not show the picture.
+    int x = 0;
+    int y = 0;
+    s.HexagonCentre(0, 0, &x, &y);
+    s.Click(x, y);
+    s.MoveMouse(440, 32);
+    s.Frame();
+    EXPECT_EQ(s.Pixel(386, 18), kPictureButtonFaint);
+    EXPECT_EQ(g.showingSolution, 0);
+    s.Frames(11);
+    EXPECT_EQ(g.animFrame, -1);
+    s.Frame();
+    EXPECT_EQ(g.showingSolution, 1);
+}
+
+TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
+{
+    struct Case {
+        int d;
+        int y0;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {2, -1}, {60, -32}, {119, -63}};
+    GameStepper s(0);
+    s.RunToPlay();
+    s.MoveMouse(2, 637);
+    SolveWithOneClick(s);
+    sGameMain& g = *s.Game();
+    for (const Case& c : cases) {
+        if (c.d > 0) {
+            RunUntilClearFrame(s, c.d);
+            s.Frame();
+        }
+        ASSERT_EQ(g.playFrame - g.clearFrame - 1, c.d);
+        if (c.y0 + 63 >= 0) {
+            EXPECT_EQ(s.Pixel(300, c.y0 + 63), kBar) << "d " << c.d;
+        }
+        EXPECT_NE(s.Pixel(300, c.y0 + 64), kBar) << "d " << c.d;
+        if (c.d == 60) {
+            // Half way up, the buttons still answer the mouse.
+            EXPECT_EQ(s.Pixel(386, c.y0 + 40), kPictureButton);
+            // The bar's offset in the frame about to run.
+            auto nextY0 = [&] { return (g.clearFrame - g.playFrame) * 64 / 120; };
+            s.MoveMouse(440, nextY0() + 16);
+            s.Frame();
+            EXPECT_EQ(g.showingSolution, 1);
+            s.MoveMouse(440, nextY0() + 15);
+            s.Frame();
+            EXPECT_EQ(g.showingSolution, 0);
+            s.MoveMouse(2, 637);
+        }
+    }
+    RunUntilClearFrame(s, 120);
+    s.Frame();
+    EXPECT_EQ(g.playState, 1100);
+    for (int yy = 0; yy < 64; ++yy) EXPECT_NE(s.Pixel(300, yy), kBar) << "row " << yy;
+}
+
+TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    SolveWithOneClick(s);
+    sGameMain& g = *s.Game();
+    RunUntilClearFrame(s, 121);
+    ASSERT_EQ(g.playState, 1100);
+    g.clearFrame = 3725;
+    g.playFrame = 3725 + 300;
+    g.moveCount = 12;
+    s.Frame();
+    const auto reference = RenderReference([&] {
+        const KitColour black = KitRGB(0, 0, 0);
+        KitTextDraw(96 - KitTextWidth("所要手数", 32, uiFont) / 2, 548, "所要手数", black, uiFont);
+        KitTextDraw(96 - KitTextWidth("12", 32, uiFont), 572, "12", black, g.bigFont);
+        KitTextDraw(256 - KitTextWidth("所要時間", 32, uiFont) / 2, 548, "所要時間", black, uiFont);
+        KitTextDraw(256 - KitTextWidth("1:02.08", 32, uiFont), 572, "1:02.08", black, g.bigFont);
+        KitTextDraw(352, 528, "Easy クリア!", KitRGB(255, 160, 0), uiFont);
+        KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
+    });
+    // Below the picture, which ends at y 504 in the results.
+    EXPECT_TRUE(RegionEqual(s, reference, 0, 510, 640, 640));
+}
+
+TEST(StatusBar, ResultsTakeTheFirstClickOnlyAfterTheyAppear)
+{
+    for (int clickAt : {120, 121}) {
+        GameStepper s(0);
+        s.RunToPlay();
+        SolveWithOneClick(s);
+        sGameMain& g = *s.Game();
+        RunUntilClearFrame(s, clickAt - 1);
+        s.Click(300, 300);  // the held count is 1 in frame d = clickAt
+        const int frame = s.FrameCount();
+        const std::vector<std::string> events = s.EventsAt(frame);
+        const bool added = std::find(events.begin(), events.end(), "add-scene 999") != events.end();
+        if (clickAt == 120) {
+            EXPECT_FALSE(added);
+            EXPECT_EQ(g.playState, 1100);
+            EXPECT_FALSE(s.HasLayer(999));
+        } else {
+            EXPECT_TRUE(added);
+            EXPECT_EQ(g.playState, 1101);
+            // No second transition for a second click.
+            s.Click(300, 300);
+            const auto& all = s.controls.events;
+            EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                    [](const std::string& line) { return line.ends_with(" add-scene 999"); }),
+                      1);
+        }
+    }
+}
+
+}  // namespace
