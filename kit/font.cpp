@@ -35,6 +35,7 @@ struct Font {
 namespace {
 
 FT_Library library = nullptr;
+bool fontconfigUp = false;
 std::map<int, std::unique_ptr<Font>> fonts;
 
 constexpr int kMaxFontSize = 512;
@@ -63,7 +64,8 @@ int WeightFromThickness(int thickness)
 // with some font, so the family of its answer has to be checked.
 bool FindSystemFont(const char* face, int weight, bool italic, std::string* file, int* index)
 {
-    if (!FcInit()) return false;
+    if (!fontconfigUp && !FcInit()) return false;
+    fontconfigUp = true;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
@@ -247,6 +249,11 @@ void FreeAllFonts()
     if (library) {
         FT_Done_FreeType(library);
         library = nullptr;
+    }
+    // Fontconfig keeps its configuration until told otherwise; the shutdown lets it go.
+    if (fontconfigUp) {
+        FcFini();
+        fontconfigUp = false;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include "kit/backend.h"
@@ -341,6 +342,31 @@ TEST_F(KitSound, WithoutADeviceEverythingWorksSilently)
         "0 sound-stop " + path,
     };
     EXPECT_EQ(headlessEvents, expected);
+}
+
+// The window backend's device mixes on its own thread (SDL's dummy driver under ctest).
+TEST_F(KitSound, ARealDeviceMixesOnItsOwnThread)
+{
+    kit::SetBackend(kit::MakeWindowBackend());
+    kit::StartAudio();
+    if (!kit::AudioRunning()) {
+        kit::CurrentBackend().Shutdown();
+        GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    }
+    const int sound = KitSoundFromFile(Ramp("live.wav", 200).c_str(), 3, -1);
+    ASSERT_GT(sound, 0);
+    KitSoundPlay(sound, KIT_PLAY_LOOP, 1);
+    for (int i = 0; i < 20; ++i) {
+        KitSoundPlay(sound, KIT_PLAY_ONCE, 1);
+        KitSoundVolume(i * 12, sound);
+        SDL_Delay(2);
+    }
+    KitSoundStop(sound);
+    KitSoundFromFile(Ramp("second.wav", 50).c_str(), 3, -1);
+    kit::StopAudio();
+    EXPECT_FALSE(kit::AudioRunning());
+    EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Sound), 0);
+    kit::CurrentBackend().Shutdown();
 }
 
 TEST_F(KitSound, BadFilesAndArgumentsFail)

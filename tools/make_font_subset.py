@@ -82,7 +82,8 @@ def main():
     out_dir.mkdir(parents=True, exist_ok=True)
     for weight, name in WEIGHTS.items():
         src = NOTO_DIR / f"NotoSansCJK-{weight}.ttc"
-        font = TTFont(str(src), fontNumber=JP_INDEX)
+        # Keep the source's time stamp so that a re-run gives the same bytes.
+        font = TTFont(str(src), fontNumber=JP_INDEX, recalcTimestamp=False)
         cmap = font.getBestCmap()
         missing = sorted(c for c in wanted if c not in cmap and c >= 0x80)
         # The safety ranges have holes the font does not cover; only real texts matter.
