@@ -130,6 +130,7 @@ pattern="1 3 5 7 8 7 5 3 2 4 6 0 8 6 4 0"
 layers=""
 c=0
 for chord in $chords; do
+    # shellcheck disable=SC2046  # the split into notes is wanted
     set -- $(echo "$chord" | tr ':' ' ')
     n1=$1 n2=$2 n3=$3 n4=$4 bass=$5
     start=$((c * BAR))
@@ -154,7 +155,7 @@ for chord in $chords; do
     done
     c=$((c + 1))
 done
-# shellcheck disable=SC2086
+# A silent track as long as the whole render fixes the mix's length.
 $SOX -n -r $BGM_RATE -b 32 -c 1 "$tmp/silence.wav" trim 0 $((LOOP + TAIL))
 # shellcheck disable=SC2086
 $SOX -m "$tmp/silence.wav" $layers "$tmp/bgm-dry.wav"
