@@ -1,0 +1,72 @@
+// Preparation of the largest board ("Extra", 640 x 480 picture): the cost of each stage's frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "app/program.h"
+#include "game/game_main.h"
+#include "kit/backend.h"
+#include "kit/backend_headless.h"
+#include "kit/kit.h"
+
+namespace {
+
+const std::string kPicture = std::string(QUORENTA_SOURCE_DIR) + "/res/img/solve/0.png";
+
+// The headless kit for the whole run.
+void StartKit()
+{
+    static bool started = false;
+    if (started) return;
+    started = true;
+    ResetProgramGlobals();
+    kit::SetBackend(kit::MakeHeadlessBackend({}));
+    KitStartup();
+}
+
+// Times the frame whose preparation step finds `stage`; stage 300 includes the shuffle.
+// Each iteration builds a fresh scene outside the timing, so the count is fixed. Stage 0 takes
+// fresh memory for 40 piece images, so its time depends on how cheaply the system hands out
+// pages.
+void BM_PrepareStage(benchmark::State& state)
+{
+    StartKit();
+    const int stage = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        difficulty = 3;
+        auto game = std::make_unique<sGameMain>(kPicture.c_str());
+        game->Init();
+        while (game->prepStage < stage) game->PrepareStep();
+        state.ResumeTiming();
+        game->PrepareStep();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PrepareStage)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(300)
+    ->Arg(2000)
+    ->Arg(2100)
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+
+// The scene's construction: both loads of the picture and the layout.
+void BM_ConstructGame(benchmark::State& state)
+{
+    StartKit();
+    difficulty = 3;
+    for (auto _ : state) {
+        sGameMain game(kPicture.c_str());
+        benchmark::DoNotOptimize(game.pictureSoft);
+    }
+}
+BENCHMARK(BM_ConstructGame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
