@@ -2,7 +2,10 @@
 // preparing screen and the wipe, and the release of every handle whenever the scene goes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "kit/backend_headless.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
+#include "kit/png_io.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -182,7 +186,7 @@ TEST(PiecePreparation, CloseButtonEndsTheProgramUntilTheWipeEnds)
     }
 }
 
-TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndStillPrepares)
+TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndPlaysToTheEnd)
 {
     GameStepper stepper(3, "no/such/picture.png");
     stepper.RunToInstructions();
@@ -194,6 +198,37 @@ TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndStillPrepares)
         const auto piece = DrawPiece(image);
         EXPECT_EQ(KeptInRow(piece, 114, 50), 0);
     }
+
+    // Still playable to the end.
+    stepper.RunToPlay();
+    stepper.SetOneMoveFromSolved(1, 2);
+    int x = 0;
+    int y = 0;
+    stepper.HexagonCentre(1, 2, &x, &y);
+    stepper.Click(x, y);
+    stepper.Frames(140);
+    EXPECT_EQ(game->playState, 1100);
+}
+
+TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
+{
+    const std::string path = std::filesystem::temp_directory_path() / ("quorenta-tiny-" + std::to_string(getpid()) + ".png");
+    const std::uint32_t pixels[4] = {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u};
+    ASSERT_TRUE(kit::WritePng(path.c_str(), pixels, 2, 2));
+    {
+        GameStepper stepper(3, path);
+        stepper.RunToInstructions();
+        sGameMain* game = stepper.Game();
+        ASSERT_NE(game, nullptr);
+        // Triangles under a pixel wide: no piece image can be made, and none is drawn.
+        EXPECT_LT(game->triWidth, 1.0);
+        for (int image : game->pieceImages) EXPECT_EQ(image, -1);
+        stepper.RunToPlay();
+        stepper.Click(320, 400);
+        stepper.Frames(20);
+        EXPECT_EQ(game->playState, 200);
+    }
+    std::filesystem::remove(path);
 }
 
 std::array<int, 4> LiveHandles()
