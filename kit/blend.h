@@ -1,6 +1,7 @@
 // Pixel blending kernels and the current draw state, shared by shapes, images and text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -19,6 +20,9 @@ const DrawState& CurrentDrawState();
 std::uint32_t ApplyBrightness(std::uint32_t argb);
 // True when the brightness is 255 on every channel.
 bool FullBrightness();
+
+// dst = src with each colour channel c made c * v / 255 (alpha kept), n pixels.
+void ScaleChannels(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, int vr, int vg, int vb);
 
 // Row kernels over n frame pixels. Colours and sources are already brightness-applied.
 // A plain colour under the current blend.

@@ -21,8 +21,9 @@
 //  - Everything honours the clip rectangle (half-open, clamped to the frame); KitClearFrame
 //    alone ignores it. Coordinates are combined in 64 or 128 bits, so any int is safe.
 //  - The frame's pixels are 0xFFRRGGBB: alpha is always 255.
-// The row kernels below use SSE2 where available; /255 is computed as
-// (x + 1 + (x >> 8)) >> 8, exact for every x up to 65534, which covers 255 * 255.
+// The row kernels below use SSE2 where available. Division by 255 is done as
+// (x + 1 + (x >> 8)) >> 8 or ((x + 1) * 257) >> 16, both exact for every x up to
+// 255 * 255 (checked exhaustively), the largest value any formula here divides.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -87,10 +88,10 @@ inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t t)
 }
 
 #if KIT_SSE2
+// x / 255 on 16-bit lanes as ((x + 1) * 257) >> 16, exact for every x up to 65025.
 inline __m128i Div255x8(__m128i x)
 {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
-                          8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
 // Four pixels: (s * e + d * (255 - e)) / 255 with e given per 16-bit lane.
@@ -141,7 +142,12 @@ void SpanSolid(std::uint32_t* dst, int n, std::uint32_t colour)
         return;
     }
     if (amount == 255) {
-        std::fill(dst, dst + n, colour);
+        int i = 0;
+#if KIT_SSE2
+        const __m128i cv = _mm_set1_epi32(static_cast<int>(colour));
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), cv);
+#endif
+        for (; i < n; ++i) dst[i] = colour;
         return;
     }
     if (amount == 0) return;
@@ -254,6 +260,25 @@ void SpanAlpha(std::uint32_t* dst, const std::uint32_t* src, int n)
         } else {
             dst[i] = e == 255 ? (s | 0xFF000000u) : BlendPixel(s, dst[i], e);
         }
+    }
+}
+
+void ScaleChannels(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, int vr, int vg, int vb)
+{
+    std::size_t i = 0;
+#if KIT_SSE2
+    const __m128i v = _mm_setr_epi16(static_cast<short>(vb), static_cast<short>(vg), static_cast<short>(vr), 255,
+                                     static_cast<short>(vb), static_cast<short>(vg), static_cast<short>(vr), 255);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Scale4(s, v, v));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t p = src[i];
+        dst[i] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * static_cast<std::uint32_t>(vr) / 255) << 16) |
+                 ((((p >> 8) & 0xFF) * static_cast<std::uint32_t>(vg) / 255) << 8) |
+                 ((p & 0xFF) * static_cast<std::uint32_t>(vb) / 255);
     }
 }
 

@@ -31,7 +31,8 @@ struct Image {
     std::vector<Run> runs;
     std::vector<int> rowRuns;  // runs of row y: [rowRuns[y], rowRuns[y + 1])
     std::vector<std::uint32_t> lit;
-    std::uint32_t litKey = 0xFFFFFFFFu;  // brightness of `lit`; never a real key when unset
+    std::uint32_t litKey = 0xFFFFFFFFu;   // brightness of `lit`; never a real key when unset
+    std::uint32_t lastKey = 0xFFFFFFFFu;  // brightness of the last draw
 };
 
 std::unordered_map<int, std::unique_ptr<Image>>& Store()
@@ -74,30 +75,59 @@ void BuildRuns(Image* image)
     image->rowRuns[static_cast<std::size_t>(image->height)] = static_cast<int>(image->runs.size());
 }
 
-// The image's pixels under the current brightness.
+std::uint32_t BrightnessKey()
+{
+    const DrawState& state = CurrentDrawState();
+    return (static_cast<std::uint32_t>(state.brightR) << 16) |
+           (static_cast<std::uint32_t>(state.brightG) << 8) | static_cast<std::uint32_t>(state.brightB);
+}
+
+// The image's pixels under the current brightness, or null when they are better scaled
+// on the fly: a brightness seen for the first time may be a fade that changes every
+// frame, so the copy is only made once the same brightness comes twice in a row.
 const std::uint32_t* LitPixels(Image* image)
 {
     if (FullBrightness()) return image->pixels.data();
+    const std::uint32_t key = BrightnessKey();
+    if (image->litKey == key) return image->lit.data();
+    const bool repeated = image->lastKey == key;
+    image->lastKey = key;
+    if (!repeated) return nullptr;
     const DrawState& state = CurrentDrawState();
-    const std::uint32_t key = (static_cast<std::uint32_t>(state.brightR) << 16) |
-                              (static_cast<std::uint32_t>(state.brightG) << 8) |
-                              static_cast<std::uint32_t>(state.brightB);
-    if (image->litKey != key || image->lit.size() != image->pixels.size()) {
-        std::uint8_t tr[256], tg[256], tb[256];
-        for (std::uint32_t c = 0; c < 256; ++c) {
-            tr[c] = static_cast<std::uint8_t>(c * static_cast<std::uint32_t>(state.brightR) / 255);
-            tg[c] = static_cast<std::uint8_t>(c * static_cast<std::uint32_t>(state.brightG) / 255);
-            tb[c] = static_cast<std::uint8_t>(c * static_cast<std::uint32_t>(state.brightB) / 255);
-        }
-        image->lit.resize(image->pixels.size());
-        for (std::size_t i = 0; i < image->pixels.size(); ++i) {
-            const std::uint32_t p = image->pixels[i];
-            image->lit[i] = (p & 0xFF000000u) | (static_cast<std::uint32_t>(tr[(p >> 16) & 0xFF]) << 16) |
-                            (static_cast<std::uint32_t>(tg[(p >> 8) & 0xFF]) << 8) | tb[p & 0xFF];
-        }
-        image->litKey = key;
-    }
+    image->lit.resize(image->pixels.size());
+    ScaleChannels(image->lit.data(), image->pixels.data(), image->pixels.size(), state.brightR,
+                  state.brightG, state.brightB);
+    image->litKey = key;
     return image->lit.data();
+}
+
+// Draws n source pixels of one run, scaling them by the brightness first when `scale`.
+void DrawRun(std::uint32_t* dst, const std::uint32_t* src, int n, bool opaque, bool scale)
+{
+    if (!scale) {
+        if (opaque) {
+            SpanOpaque(dst, src, n);
+        } else {
+            SpanAlpha(dst, src, n);
+        }
+        return;
+    }
+    const DrawState& state = CurrentDrawState();
+    if (opaque && (state.mode == KIT_BLEND_NONE || state.amount == 255) && state.mode != KIT_BLEND_ADD) {
+        ScaleChannels(dst, src, static_cast<std::size_t>(n), state.brightR, state.brightG, state.brightB);
+        return;
+    }
+    std::uint32_t buffer[256];
+    for (int done = 0; done < n; done += 256) {
+        const int count = std::min(256, n - done);
+        ScaleChannels(buffer, src + done, static_cast<std::size_t>(count), state.brightR, state.brightG,
+                      state.brightB);
+        if (opaque) {
+            SpanOpaque(dst + done, buffer, count);
+        } else {
+            SpanAlpha(dst + done, buffer, count);
+        }
+    }
 }
 
 }  // namespace
@@ -161,7 +191,9 @@ int KitImageDraw(int x, int y, int image, int /*transparent*/)
     const long long top = std::max<long long>(0, static_cast<long long>(state.clipY1) - y);
     const long long bottom = std::min<long long>(found->height, static_cast<long long>(state.clipY2) - y);
     if (left >= right || top >= bottom) return 0;
-    const std::uint32_t* source = kit::LitPixels(found);
+    const std::uint32_t* lit = kit::LitPixels(found);
+    const bool scale = lit == nullptr;
+    const std::uint32_t* source = scale ? found->pixels.data() : lit;
     std::uint32_t* frame = kit::FramePixels();
     for (long long iy = top; iy < bottom; ++iy) {
         const std::uint32_t* srcRow = source + iy * found->width;
@@ -173,11 +205,7 @@ int KitImageDraw(int x, int y, int image, int /*transparent*/)
             const long long a = std::max<long long>(run.start, left);
             const long long b = std::min<long long>(run.end, right);
             if (a >= b) continue;
-            if (run.opaque) {
-                kit::SpanOpaque(frame + dstRow + a, srcRow + a, static_cast<int>(b - a));
-            } else {
-                kit::SpanAlpha(frame + dstRow + a, srcRow + a, static_cast<int>(b - a));
-            }
+            kit::DrawRun(frame + dstRow + a, srcRow + a, static_cast<int>(b - a), run.opaque, scale);
         }
     }
     return 0;
@@ -196,7 +224,9 @@ int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*trans
     const long long top = std::max<long long>(y1, state.clipY1);
     const long long bottom = std::min<long long>(y2, state.clipY2);
     if (left >= right || top >= bottom) return 0;
-    const std::uint32_t* source = kit::LitPixels(found);
+    const std::uint32_t* lit = kit::LitPixels(found);
+    const bool scale = lit == nullptr;
+    const std::uint32_t* source = scale ? found->pixels.data() : lit;
     std::uint32_t* frame = kit::FramePixels();
     const int n = static_cast<int>(right - left);
     // Centre sampling: destination pixel d takes source ((2 (d - x1) + 1) w) / (2 (x2 - x1)).
@@ -214,12 +244,7 @@ int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*trans
             row[i] = srcRow[columns[i]];
             opaque = opaque && (row[i] >> 24) == 255;
         }
-        std::uint32_t* dst = frame + dy * KIT_FRAME_SIZE + left;
-        if (opaque) {
-            kit::SpanOpaque(dst, row, n);
-        } else {
-            kit::SpanAlpha(dst, row, n);
-        }
+        kit::DrawRun(frame + dy * KIT_FRAME_SIZE + left, row, n, opaque, scale);
     }
     return 0;
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -357,6 +360,17 @@ TEST_F(KitDraw, StretchSamplesNearestPixelCentres)
     EXPECT_EQ(Px(0, 0), 0u);
     EXPECT_EQ(Px(1, 0), 0u);
     EXPECT_EQ(Px(2, 0), 0x00FF00u);
+    // Under a brightness, drawn once and again (the second time from the dimmed copy).
+    const int mixed = Image({0xFF204060, 0x80FFFFFF}, 2, 1);
+    KitBlend(KIT_BLEND_ALPHA, 200);
+    KitBrightness(128, 64, 255);
+    for (int pass = 0; pass < 2; ++pass) {
+        Fill(Rgb(10, 20, 30));
+        KitImageDrawStretched(0, 0, 4, 1, mixed, 1);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Px(x, 0), RefPixel(KIT_BLEND_ALPHA, 200, Rgb(10, 20, 30), x < 2 ? 0xFF204060 : 0x80FFFFFF, 128, 64, 255))
+                << "pass " << pass << " x " << x;
+    }
 }
 
 TEST_F(KitDraw, TriangleFillsPixelCentresWithTopLeftRule)
@@ -389,7 +403,7 @@ TEST_F(KitDraw, TrianglesSharingEdgesCoverEachPixelExactlyOnce)
         const int count = 3 + static_cast<int>(rng() % 8);
         std::vector<std::pair<int, int>> rim;
         for (int k = 0; k < count; ++k) {
-            const double angle = 2 * M_PI * k / count;
+            const double angle = 2 * std::numbers::pi * k / count;
             rim.emplace_back(cx + static_cast<int>(std::lround(150 * std::cos(angle))),
                              cy + static_cast<int>(std::lround(150 * std::sin(angle))));
         }
@@ -575,8 +589,8 @@ TEST_F(KitDraw, SoftImageCopyIsClippedToBothImages)
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 5; ++x) KitSoftImagePutPixel(dst, x, y, 99, 99, 99, 99);
         EXPECT_EQ(KitSoftImageCopyRect(c.sx, c.sy, c.w, c.h, src, c.dx, c.dy, dst), 0);
-        // Read back through an image drawn in blend none onto black: alpha shows as darkening,
-        // so draw with alpha forced by comparing against the expected ARGB via a second copy.
+        // Read back by drawing the result in blend none onto black: each pixel's colour and
+        // alpha show through the reference formula.
         const int image = KitImageFromSoftImage(dst);
         Fill(0);
         KitImageDraw(0, 0, image, 1);
