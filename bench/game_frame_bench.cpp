@@ -1,0 +1,345 @@
+// Whole frames of the real game on the headless kit, each against a memcpy of the frame, and the start-up.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/program.h"
+#include "app/scene_list.h"
+#include "game/game_main.h"
+#include "kit/backend.h"
+#include "kit/backend_headless.h"
+#include "kit/draw_internal.h"
+#include "kit/kit.h"
+#include "kit/png_io.h"
+#include "scenes/pic_selector.h"
+#include "scenes/title.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int N = KIT_FRAME_SIZE;
+
+// Thread CPU time: the figures stay comparable while other work shares the machine.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock, duration>;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec));
+    }
+};
+
+// Nanoseconds for one memcpy of the frame, the best of several batches.
+double MemcpyNanoseconds()
+{
+    static double best = 0;
+    if (best > 0) return best;
+    static std::vector<std::uint32_t> from(N * N, 0xFF336699u), to(N * N);
+    best = 1e18;
+    for (int batch = 0; batch < 7; ++batch) {
+        const auto start = ThreadClock::now();
+        for (int i = 0; i < 100; ++i) {
+            std::memcpy(to.data(), from.data(), to.size() * sizeof(std::uint32_t));
+            benchmark::ClobberMemory();
+        }
+        const double ns = std::chrono::duration<double, std::nano>(ThreadClock::now() - start).count() / 100;
+        best = std::min(best, ns);
+    }
+    return best;
+}
+
+// The platform under the benchmarks: the mouse stays where the benchmark puts it.
+struct Mouse {
+    int x = 5;
+    int y = 635;
+    int buttons = 0;
+};
+Mouse mouse;
+
+class BenchBackend final : public kit::Backend {
+public:
+    bool Start(const char*, std::string*) override { return true; }
+    void SetCaption(const char*) override {}
+    void Pump(bool, int*, bool*) override {}
+    bool Present(const std::uint32_t*) override { return true; }
+    int MouseButtons() override { return mouse.buttons; }
+    void MousePosition(int* x, int* y) override
+    {
+        *x = mouse.x;
+        *y = mouse.y;
+    }
+    int MessageBox(const char*, const char*, int kind) override
+    {
+        return kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_NO : KIT_ANSWER_OK;
+    }
+    bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
+    std::uint32_t Milliseconds() override { return 0; }
+    void Shutdown() override {}
+    bool IsHeadless() const override { return true; }
+};
+
+// The kit on the benchmark platform, the shared font made as the program makes it, and the
+// working directory at the data (the scenes load res/ relative to it).
+void StartKit()
+{
+    if (chdir(QUORENTA_SOURCE_DIR) != 0) std::perror("chdir");
+    kit::SetBackend(std::make_unique<BenchBackend>());
+    KitStartup();
+    kit::ResetDrawState();
+    leftHeldFrames = 0;
+    rightHeldFrames = 0;
+    quitRequested = false;
+    mouse = Mouse{};
+    if (uiFont == -1) uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
+}
+
+// One frame of the loop without the event pump and the present.
+void Frame()
+{
+    KitClearFrame();
+    RunScenePass();
+}
+
+// Times `frames` (each one frame of the game, state reset first by `prepare`) in thread
+// CPU time and reports the ratio to the memcpy.
+template <typename Prepare>
+void TimeFrames(benchmark::State& state, const char* name, Prepare prepare)
+{
+    const double memcpyNs = MemcpyNanoseconds();
+    ThreadClock::duration spent{};
+    for (auto _ : state) {
+        prepare();
+        const auto start = ThreadClock::now();
+        Frame();
+        benchmark::DoNotOptimize(kit::FramePixels());
+        benchmark::ClobberMemory();
+        spent += ThreadClock::now() - start;
+    }
+    const double perFrame = std::chrono::duration<double, std::nano>(spent).count() /
+                            static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["memcpy_x"] = perFrame / memcpyNs;
+    state.counters["frame_us"] = perFrame / 1000.0;
+    // QUORENTA_BENCH_SHOTS=DIR keeps the measured frame as DIR/<benchmark>.png, to see what was timed.
+    if (const char* dir = std::getenv("QUORENTA_BENCH_SHOTS")) {
+        const std::string path = std::string(dir) + "/" + name + ".png";
+        kit::WritePng(path.c_str(), kit::FramePixels(), N, N);
+    }
+}
+
+void BM_FrameMemcpy(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(MemcpyNanoseconds());
+    state.counters["memcpy_us"] = MemcpyNanoseconds() / 1000.0;
+}
+BENCHMARK(BM_FrameMemcpy)->Iterations(1);
+
+// The title with the mouse on "ゲームスタート" (its entry lit).
+void BM_GameFrameTitle(benchmark::State& state)
+{
+    StartKit();
+    AddScene(new sTitle(), 100);
+    mouse.x = 320;
+    mouse.y = 400;
+    for (int i = 0; i < 3; ++i) Frame();
+    TimeFrames(state, "title", [] {});
+    DestroyAllScenes();
+}
+BENCHMARK(BM_GameFrameTitle);
+
+// The picture selection with a picture chosen and the mouse on "決定".
+void BM_GameFramePictures(benchmark::State& state)
+{
+    StartKit();
+    auto* selector = new sPicSelector();
+    AddScene(selector, 200);
+    selector->picture = 0;
+    mouse.x = 320;
+    mouse.y = 520;
+    for (int i = 0; i < 3; ++i) Frame();
+    TimeFrames(state, "pictures", [] {});
+    DestroyAllScenes();
+}
+BENCHMARK(BM_GameFramePictures);
+
+// An "Extra" game on the first picture, run through its preparation and wipe to play.
+sGameMain* StartExtraGame()
+{
+    StartKit();
+    difficulty = 3;
+    auto* game = new sGameMain("res/img/solve/0.png");
+    AddScene(game, 400);
+    for (int i = 0; i < 400 && game->playState != 100; ++i) Frame();
+    game->playState = 200;
+    Frame();
+    return game;
+}
+
+// Play on "Extra": a rotation halfway through, the mouse on the turning hexagon (its outline
+// pulsing), the underlay at its steady brightness.
+void BM_GameFrameExtraPlay(benchmark::State& state)
+{
+    sGameMain* game = StartExtraGame();
+    const int hr = game->hexRows / 2;
+    const int hc = game->hexCols / 2;
+    game->HexagonCentre(hr, hc, &mouse.x, &mouse.y);
+    game->StartRotation(hr, hc, false, 1);
+    const std::int32_t playFrame = game->playFrame;
+    TimeFrames(state, "extra_play", [&] {
+        game->animFrame = 5;
+        game->playFrame = playFrame;
+    });
+    DestroyAllScenes();
+}
+BENCHMARK(BM_GameFrameExtraPlay);
+
+// Flashing cells of the clear animation `d` frames in.
+int FlashingCells(const sGameMain& game, int d)
+{
+    int count = 0;
+    for (int i = 0; i < game.CellCount(); ++i) {
+        const int r = i / game.triCols;
+        if (!game.IsCellCovered(r, i % game.triCols)) continue;
+        const int amount = ((120 / (game.triRows + 1)) * r - d) * 255 / 60 + 255;
+        if (amount >= 0 && amount <= 255) ++count;
+    }
+    return count;
+}
+
+// The clear animation on "Extra" at the frame with the most rows flashing: the banner over
+// the sliding status bar and the underlay brightening. Iterations take two neighbouring
+// frames in turn, so the underlay's brightness changes every frame as in the game.
+void BM_GameFrameExtraClear(benchmark::State& state)
+{
+    sGameMain* game = StartExtraGame();
+    int best = 20;
+    for (int d = 20; d < 100; ++d)
+        if (FlashingCells(*game, d) > FlashingCells(*game, best)) best = d;
+    game->playState = 1000;
+    game->animFrame = -1;
+    game->clearFrame = 1000;
+    mouse = Mouse{};
+    int turn = 0;
+    TimeFrames(state, "extra_clear", [&] {
+        game->playState = 1000;
+        game->playFrame = game->clearFrame + best + (turn++ & 1);
+    });
+    state.counters["flashing"] = FlashingCells(*game, best);
+    DestroyAllScenes();
+}
+BENCHMARK(BM_GameFrameExtraClear);
+
+// The results of a finished "Extra" game.
+void BM_GameFrameExtraResults(benchmark::State& state)
+{
+    sGameMain* game = StartExtraGame();
+    game->moveCount = 123;
+    game->clearFrame = 7345;
+    game->playState = 1100;
+    mouse = Mouse{};
+    TimeFrames(state, "extra_results", [&] { game->playFrame = game->clearFrame + 200; });
+    DestroyAllScenes();
+}
+BENCHMARK(BM_GameFrameExtraResults);
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Start-up inside a fresh child of this process, from RunProgram to the first present:
+// the kit, the fonts and the title's images start from nothing, as in a new program.
+void BM_StartupToFirstFrameInProcess(benchmark::State& state)
+{
+    StartKit();
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            KitShutdown();
+            kit::HeadlessOptions options;
+            options.frames = 1;
+            const auto start = std::chrono::steady_clock::now();
+            double seconds = -1;
+            options.onPresent = [&](int, const std::uint32_t*) {
+                if (seconds < 0) seconds = Seconds(std::chrono::steady_clock::now() - start);
+            };
+            kit::SetBackend(kit::MakeHeadlessBackend(std::move(options)));
+            RunProgram();
+            const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
+            _exit(written == sizeof seconds ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        double seconds = -1;
+        const ssize_t got = read(pipeEnds[0], &seconds, sizeof seconds);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got != sizeof seconds || seconds < 0) {
+            state.SkipWithError("the child presented no frame");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartupToFirstFrameInProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The whole headless program, `quorenta-replay --frames 1`: process start, libraries, kit,
+// title, one frame presented, shutdown and exit, in wall time.
+void BM_StartupReplayProcess(benchmark::State& state)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        state.SkipWithError("cannot find this executable");
+        return;
+    }
+    self[length] = '\0';
+    std::string replay(self);
+    replay = replay.substr(0, replay.rfind('/') + 1) + "quorenta-replay";
+    if (access(replay.c_str(), X_OK) != 0 || chdir(QUORENTA_SOURCE_DIR) != 0) {
+        state.SkipWithError("quorenta-replay not built next to the benchmarks");
+        return;
+    }
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char arg0[] = "quorenta-replay";
+        char arg1[] = "--frames";
+        char arg2[] = "1";
+        char* argv[] = {arg0, arg1, arg2, nullptr};
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        const int failed = posix_spawn(&child, replay.c_str(), &actions, nullptr, argv, environ);
+        int status = 0;
+        if (failed == 0) waitpid(child, &status, 0);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("quorenta-replay failed");
+            return;
+        }
+        state.SetIterationTime(Seconds(spent));
+    }
+}
+BENCHMARK(BM_StartupReplayProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
