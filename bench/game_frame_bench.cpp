@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "kit/png_io.h"
 #include "scenes/pic_selector.h"
 #include "scenes/title.h"
+#include "tests/support/game_plan.h"
 
 extern char** environ;
 
@@ -300,40 +303,61 @@ void BM_StartupToFirstFrameInProcess(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToFirstFrameInProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The runner next to this executable, or empty.
+std::string ReplayPath()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    self[length] = '\0';
+    std::string replay(self);
+    replay = replay.substr(0, replay.rfind('/') + 1) + "quorenta-replay";
+    return access(replay.c_str(), X_OK) == 0 ? replay : std::string();
+}
+
+// Runs the runner with `args` (stdout and stderr dropped) and `env` added to the environment;
+// returns its exit status (-1 on failure) and its peak resident memory in KiB.
+int RunReplay(const std::string& replay, std::vector<std::string> args, const std::vector<std::string>& env,
+              long* maxRssKiB)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    args.insert(args.begin(), "quorenta-replay");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment(env);
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, replay.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    if (maxRssKiB) *maxRssKiB = usage.ru_maxrss;
+    return WEXITSTATUS(status);
+}
+
 // The whole headless program, `quorenta-replay --frames 1`: process start, libraries, kit,
 // title, one frame presented, shutdown and exit, in wall time.
 void BM_StartupReplayProcess(benchmark::State& state)
 {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        state.SkipWithError("cannot find this executable");
-        return;
-    }
-    self[length] = '\0';
-    std::string replay(self);
-    replay = replay.substr(0, replay.rfind('/') + 1) + "quorenta-replay";
-    if (access(replay.c_str(), X_OK) != 0 || chdir(QUORENTA_SOURCE_DIR) != 0) {
+    const std::string replay = ReplayPath();
+    if (replay.empty() || chdir(QUORENTA_SOURCE_DIR) != 0) {
         state.SkipWithError("quorenta-replay not built next to the benchmarks");
         return;
     }
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char arg0[] = "quorenta-replay";
-        char arg1[] = "--frames";
-        char arg2[] = "1";
-        char* argv[] = {arg0, arg1, arg2, nullptr};
         const auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        const int failed = posix_spawn(&child, replay.c_str(), &actions, nullptr, argv, environ);
-        int status = 0;
-        if (failed == 0) waitpid(child, &status, 0);
+        const int status = RunReplay(replay, {"--frames", "1"}, {}, nullptr);
         const auto spent = std::chrono::steady_clock::now() - start;
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (status != 0) {
             state.SkipWithError("quorenta-replay failed");
             return;
         }
@@ -341,5 +365,46 @@ void BM_StartupReplayProcess(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupReplayProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the runner playing a whole "Extra" game through the menus, from the
+// first title to the next one, solved by undoing its seeded shuffle.
+void BM_WholeGamePeakMemory(benchmark::State& state)
+{
+    const std::string replay = ReplayPath();
+    if (replay.empty() || chdir(QUORENTA_SOURCE_DIR) != 0) {
+        state.SkipWithError("quorenta-replay not built next to the benchmarks");
+        return;
+    }
+    constexpr std::uint32_t kSeed = 20240917;
+    const GamePlan plan = PlanGames(kSeed, {{3, 0}});
+    if (plan.games.empty()) {
+        state.SkipWithError("the shuffle could not be mirrored");
+        return;
+    }
+    const std::string dir = "/tmp/quorenta-bench-" + std::to_string(getpid());
+    const std::string input = dir + "-input.txt";
+    const std::string events = dir + "-events.txt";
+    std::ofstream(input) << plan.script;
+    long peak = 0;
+    for (auto _ : state) {
+        long rss = 0;
+        const int status = RunReplay(replay, {"--input", input, "--events", events, "--frames", std::to_string(plan.frames)},
+                                     {"QUORENTA_SEED=" + std::to_string(kSeed)}, &rss);
+        if (status != 0) {
+            state.SkipWithError("quorenta-replay failed");
+            break;
+        }
+        peak = std::max(peak, rss);
+    }
+    // The game must really have been played to its end: the return to the title was added.
+    std::ifstream log(events);
+    bool returned = false;
+    for (std::string line; std::getline(log, line);) returned = returned || line.find("add-scene 999") != std::string::npos;
+    std::remove(input.c_str());
+    std::remove(events.c_str());
+    if (!returned) state.SkipWithError("the game was not finished");
+    state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_WholeGamePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
