@@ -55,6 +55,15 @@ public:
             return false;
         }
         videoUp_ = true;
+        // With no display SDL2 falls back to drivers that show nothing; the game would then
+        // run unseen for ever. Only take them when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !(asked && *asked)) {
+            *error = "no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+            return false;
+        }
         const int scale = DisplayScale();
         window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                                    640 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -129,20 +138,31 @@ public:
         *x = -1;
         *y = -1;
         if (!window_) return;
-        // Global position, so that a cursor outside the window gives positions
-        // outside the frame rather than the last one inside.
-        int gx = 0;
-        int gy = 0;
-        int wx = 0;
-        int wy = 0;
         int ww = 0;
         int wh = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        SDL_GetWindowPosition(window_, &wx, &wy);
         SDL_GetWindowSize(window_, &ww, &wh);
         const Letterbox box = Fit(ww, wh);
-        *x = ToFrame((gx - wx - box.left) / box.scale);
-        *y = ToFrame((gy - wy - box.top) / box.scale);
+        // Inside the window, the position from the window's own motion events: on X11 the
+        // global state is only refreshed by raw input events, which pointer warps and
+        // synthetic (XTest) motion do not always produce. Outside it, the global position,
+        // so that a cursor outside the window gives positions outside the frame rather
+        // than the last one inside.
+        int px = 0;
+        int py = 0;
+        if (SDL_GetMouseFocus() == window_) {
+            SDL_GetMouseState(&px, &py);
+        } else {
+            int gx = 0;
+            int gy = 0;
+            int wx = 0;
+            int wy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_GetWindowPosition(window_, &wx, &wy);
+            px = gx - wx;
+            py = gy - wy;
+        }
+        *x = ToFrame((px - box.left) / box.scale);
+        *y = ToFrame((py - box.top) / box.scale);
     }
 
     int MessageBox(const char* text, const char* caption, int kind) override
