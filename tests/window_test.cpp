@@ -1,0 +1,410 @@
+// The real game binary in a real X window (Xvfb): mouse input, pictures, no audio device and no display.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/png_io.h"
+#include "tests/support/game_plan.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kSeed = 31337;
+
+using Clock = std::chrono::steady_clock;
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+
+// A child process with its own environment changes; killed if still running at the end.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& set,
+          const std::vector<std::string>& unset, const fs::path& log, const fs::path& dir = {})
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (set.count(name) || std::find(unset.begin(), unset.end(), name) != unset.end()) continue;
+            env.push_back(entry);
+        }
+        for (const auto& [name, value] : set) env.push_back(name + "=" + value);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+            }
+            if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+            execvpe(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~Child() { Kill(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    bool Running()
+    {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // The exit status, or -1 when it is still running after `seconds`.
+    int Wait(double seconds)
+    {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Running()) {
+            if (Clock::now() > end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status_;
+    }
+    void Kill()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
+// Xlib is loaded at run time, so only this test depends on it.
+bool RequestClose(const std::string& display, unsigned long window)
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return false;
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
+    auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
+    auto close = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    bool sent = false;
+    if (open && atom && send && sync && close) {
+        if (Display* d = open(display.c_str())) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = send(d, window, False, NoEventMask, &event) != 0;
+            sync(d, False);
+            close(d);
+        }
+    }
+    dlclose(x11);
+    return sent;
+}
+
+std::vector<std::uint32_t> ReadRgb(const fs::path& path, int* width = nullptr, int* height = nullptr)
+{
+    std::vector<std::uint32_t> pixels;
+    int w = 0;
+    int h = 0;
+    if (!kit::ReadPng(path.c_str(), &pixels, &w, &h)) return {};
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFFu;
+    if (width) *width = w;
+    if (height) *height = h;
+    return pixels;
+}
+
+// Pixels that differ outside the masked rectangles.
+int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const std::vector<Rect>& masks)
+{
+    if (a.size() != b.size() || a.size() != 640u * 640u) return 640 * 640;
+    int count = 0;
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            bool masked = false;
+            for (const Rect& r : masks) masked = masked || (r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2);
+            if (!masked && a[y * 640 + x] != b[y * 640 + x]) ++count;
+        }
+    }
+    return count;
+}
+
+// A private Xvfb display for one test, and the real game on it.
+class RealWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("quorenta-window-" + std::to_string(getpid()) + "-" +
+                                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (int attempt = 0; attempt < 40 && !xvfb_; ++attempt) {
+            const int number = 700 + (getpid() + attempt * 7) % 250;
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+            display_ = ":" + std::to_string(number);
+            auto server = std::make_unique<Child>(
+                std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                std::map<std::string, std::string>{}, std::vector<std::string>{}, dir_ / "xvfb.log");
+            // Up once a client can talk to it.
+            const auto end = Clock::now() + std::chrono::seconds(15);
+            while (server->Running() && Clock::now() < end) {
+                if (Xdo("getdisplaygeometry") == 0) {
+                    xvfb_ = std::move(server);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        // CI installs Xvfb: not being able to run it is a failure, not a reason to skip.
+        ASSERT_TRUE(xvfb_) << "Xvfb could not be started: " << ReadText(dir_ / "xvfb.log");
+    }
+
+    void TearDown() override
+    {
+        game_.reset();
+        xvfb_.reset();
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+
+    int Xdo(const std::string& arguments, std::string* output = nullptr)
+    {
+        return RunCommand("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments, output);
+    }
+
+    // Starts the game binary and finds its window.
+    void StartGame(const std::string& audioDriver)
+    {
+        game_ = std::make_unique<Child>(std::vector<std::string>{QUORENTA_GAME},
+                                        std::map<std::string, std::string>{{"DISPLAY", display_},
+                                                                           {"QUORENTA_SEED", std::to_string(kSeed)},
+                                                                           {"SDL_AUDIODRIVER", audioDriver}},
+                                        std::vector<std::string>{"QUORENTA_TEST_GAME", "SDL_VIDEODRIVER"},
+                                        dir_ / "game.log", fs::path(QUORENTA_SOURCE_DIR));
+        std::string found;
+        ASSERT_EQ(Xdo("search --sync --pid " + std::to_string(game_->Pid()), &found), 0)
+            << found << ReadText(dir_ / "game.log");
+        window_ = std::strtoul(found.c_str(), nullptr, 10);
+        ASSERT_NE(window_, 0u) << found;
+        Rest();
+    }
+
+    void Rest() { Xdo("mousemove --window " + std::to_string(window_) + " " + std::to_string(kRestX) + " " + std::to_string(kRestY)); }
+
+    // A press long enough to be seen at a frame's end, then the mouse back to rest.
+    void Click(int x, int y)
+    {
+        const std::string w = std::to_string(window_);
+        ASSERT_EQ(Xdo("mousemove --window " + w + " " + std::to_string(x) + " " + std::to_string(y) +
+                      " sleep 0.1 mousedown 1 sleep 0.2 mouseup 1 sleep 0.1 mousemove --window " + w + " " +
+                      std::to_string(kRestX) + " " + std::to_string(kRestY)),
+                  0);
+    }
+
+    // Waits until the window shows `expected` outside the masks.
+    void WaitForScreen(const std::string& what, const std::vector<std::uint32_t>& expected,
+                       const std::vector<Rect>& masks = {}, double seconds = 60)
+    {
+        ASSERT_EQ(expected.size(), 640u * 640u) << "no reference picture for " << what;
+        const fs::path shot = dir_ / "window.png";
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        int differences = -1;
+        while (Clock::now() < end) {
+            ASSERT_TRUE(game_->Running()) << "the game ended early: " << ReadText(dir_ / "game.log");
+            std::string output;
+            if (RunCommand("DISPLAY=" + display_ + " timeout 30 import -window " + std::to_string(window_) + " png:" +
+                               ShellQuote(shot.string()),
+                           &output) == 0) {
+                int w = 0;
+                int h = 0;
+                const auto pixels = ReadRgb(shot, &w, &h);
+                ASSERT_EQ(w, 640);
+                ASSERT_EQ(h, 640);
+                differences = Differences(pixels, expected, masks);
+                if (differences == 0) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        const fs::path kept = dir_ / (what + ".window.png");
+        fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+        std::vector<std::uint32_t> reference = expected;
+        for (std::uint32_t& p : reference) p |= 0xFF000000u;
+        kit::WritePng((dir_ / (what + ".expected.png")).c_str(), reference.data(), 640, 640);
+        FAIL() << what << ": the window never matched the headless runner (" << differences
+               << " pixels differ); see " << kept;
+    }
+
+    void CloseAndExpectStatusZero()
+    {
+        ASSERT_TRUE(RequestClose(display_, window_));
+        const int status = game_->Wait(30);
+        EXPECT_EQ(status, 0) << ReadText(dir_ / "game.log");
+    }
+
+    fs::path dir_;
+    std::string display_;
+    std::unique_ptr<Child> xvfb_;
+    std::unique_ptr<Child> game_;
+    unsigned long window_ = 0;
+};
+
+// Headless pictures of the steps the window test takes, keyed by name.
+std::map<std::string, std::vector<std::uint32_t>> HeadlessScreens(const GamePlan& plan, const fs::path& dir)
+{
+    const PlannedGame& game = plan.games.at(0);
+    std::map<std::string, int> frames = {
+        {"title", 5},
+        {"difficulty", game.diffAdded + 5},
+        {"picture", game.picAdded + 5},
+        {"picture-chosen", game.pictureClick + 2},
+        {"instructions", game.instructionsClick - 5},
+        {"play-0", game.instructionsClick + 10},
+        {"results", game.results + 5},
+        {"title-again", plan.frames - 5},
+    };
+    for (std::size_t m = 0; m < game.moveClicks.size(); ++m) {
+        frames["play-" + std::to_string(m + 1)] = game.moveClicks[m] + 15;
+    }
+    std::ofstream(dir / "input.txt") << plan.script;
+    std::string shots;
+    for (const auto& [name, frame] : frames) shots += " --shot " + std::to_string(frame) + ":" + (dir / (name + ".ref.png")).string();
+    const std::string command = "cd " + ShellQuote(QUORENTA_SOURCE_DIR) + " && QUORENTA_SEED=" + std::to_string(kSeed) +
+                                " " + ShellQuote(QUORENTA_REPLAY) + " --input " + ShellQuote((dir / "input.txt").string()) +
+                                " --frames " + std::to_string(plan.frames) + shots;
+    std::map<std::string, std::vector<std::uint32_t>> screens;
+    std::string output;
+    if (RunCommand(command, &output) != 0) {
+        ADD_FAILURE() << command << "\n" << output;
+        return screens;
+    }
+    for (const auto& [name, frame] : frames) screens[name] = ReadRgb(dir / (name + ".ref.png"));
+    return screens;
+}
+
+// Moving pictures are masked: the play clock, the time on the results, the blinking prompt.
+const std::vector<Rect> kClock = {{0, 34, 384, 64}};
+const std::vector<Rect> kResultTime = {{160, 568, 352, 640}};
+const std::vector<Rect> kPrompt = {{0, 420, 640, 452}};
+
+TEST_F(RealWindow, GameThroughRealMouseEventsMatchesTheHeadlessRunner)
+{
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    ASSERT_EQ(plan.games.size(), 1u);
+    const PlannedGame& game = plan.games[0];
+    auto screens = HeadlessScreens(plan, dir_);
+    ASSERT_FALSE(screens.empty());
+
+    StartGame("dummy");
+    WaitForScreen("title", screens["title"]);
+    Click(320, 380);  // "ゲームスタート"
+    WaitForScreen("difficulty", screens["difficulty"]);
+    Click(256, 280);  // "Easy"
+    WaitForScreen("picture", screens["picture"]);
+    Click(160, 240);  // the first picture
+    WaitForScreen("picture-chosen", screens["picture-chosen"]);
+    Click(320, 520);  // "決定"
+    WaitForScreen("instructions", screens["instructions"], kPrompt);
+    Click(kRestX, kRestY);
+    WaitForScreen("play-0", screens["play-0"], kClock);
+    for (std::size_t m = 0; m < game.moves.size(); ++m) {
+        const auto point = HexagonPoint(0, 0, game.moves[m]);
+        Click(point.first, point.second);
+        const std::string name = "play-" + std::to_string(m + 1);
+        if (m + 1 < game.moves.size()) WaitForScreen(name, screens[name], kClock);
+    }
+    WaitForScreen("results", screens["results"], kResultTime);
+    Click(kRestX, kRestY);
+    WaitForScreen("title-again", screens["title-again"]);
+    CloseAndExpectStatusZero();
+}
+
+TEST_F(RealWindow, NoAudioDeviceRunsSilentlyAndClosesWithStatusZero)
+{
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    ASSERT_EQ(plan.games.size(), 1u);
+    auto screens = HeadlessScreens(plan, dir_);
+    ASSERT_FALSE(screens.empty());
+    // "dummy" opens a silent device; a driver that does not exist opens none.
+    for (const char* driver : {"dummy", "nonexistent"}) {
+        SCOPED_TRACE(std::string("SDL_AUDIODRIVER=") + driver);
+        StartGame(driver);
+        WaitForScreen("title", screens["title"]);
+        Click(320, 380);  // on to the difficulty selection, where the music starts
+        WaitForScreen("difficulty", screens["difficulty"]);
+        CloseAndExpectStatusZero();
+    }
+}
+
+TEST(NoDisplay, GameExitsWithAMessageAndAFailureStatus)
+{
+    const fs::path log = fs::temp_directory_path() / ("quorenta-nodisplay-" + std::to_string(getpid()) + ".log");
+    for (const char* video : {"x11", ""}) {
+        SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + video);
+        std::map<std::string, std::string> set = {{"SDL_AUDIODRIVER", "dummy"}};
+        std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "QUORENTA_TEST_GAME"};
+        if (*video) {
+            set["SDL_VIDEODRIVER"] = video;
+        } else {
+            unset.push_back("SDL_VIDEODRIVER");
+        }
+        Child game({QUORENTA_GAME}, set, unset, log, fs::path(QUORENTA_SOURCE_DIR));
+        const int status = game.Wait(30);
+        const std::string output = ReadText(log);
+        EXPECT_NE(status, -1) << "still running without a display";
+        EXPECT_NE(status, 0) << output;
+        EXPECT_LT(status, 128) << "ended by a signal: " << output;
+        EXPECT_NE(output.find("quorenta: could not start: "), std::string::npos) << output;
+        // The start-up failure box falls back to the terminal.
+        EXPECT_NE(output.find("SDL2の初期化に失敗しました。"), std::string::npos) << output;
+    }
+    fs::remove(log);
+}
+
+}  // namespace
