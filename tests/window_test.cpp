@@ -222,10 +222,15 @@ protected:
     // Starts the game binary and finds its window.
     void StartGame(const std::string& audioDriver)
     {
+        // SDL2 brings in D-Bus, which keeps a buffer to the end; under the sanitizer build
+        // that system library's leak is not ours to report.
+        const fs::path suppressions = dir_ / "lsan.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
         game_ = std::make_unique<Child>(std::vector<std::string>{QUORENTA_GAME},
                                         std::map<std::string, std::string>{{"DISPLAY", display_},
                                                                            {"QUORENTA_SEED", std::to_string(kSeed)},
-                                                                           {"SDL_AUDIODRIVER", audioDriver}},
+                                                                           {"SDL_AUDIODRIVER", audioDriver},
+                                                                           {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + suppressions.string()}},
                                         std::vector<std::string>{"QUORENTA_TEST_GAME", "SDL_VIDEODRIVER"},
                                         dir_ / "game.log", fs::path(QUORENTA_SOURCE_DIR));
         std::string found;
