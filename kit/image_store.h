@@ -13,4 +13,7 @@ int NewImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height)
 // Live images (tests use it alongside the handle counts).
 int ImageCount();
 
+// Readies memory for the soft images a game cuts its pieces into (start-up calls it).
+void ReserveSoftImagePixels();
+
 }  // namespace kit

@@ -1,5 +1,8 @@
 // Soft images: pixels in memory that the game reads and writes, and images made from them.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -9,15 +12,133 @@
 #include "kit/kit.h"
 #include "kit/png_io.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KIT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KIT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KIT_POISON(p, n) ((void)(p), (void)(n))
+#define KIT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace kit {
 
 namespace {
+
+// New soft images take their pixels from 2 MiB-aligned blocks of huge pages that are kept
+// once touched. A game makes dozens of small soft images in one frame; from the general heap
+// each page would be a separate fault on fresh memory, which costs milliseconds on some systems.
+class PixelArena {
+public:
+    static constexpr std::size_t kBlock = std::size_t{2} << 20;
+
+    // Maps and touches the first block ahead of need, so the first game's pieces find it ready.
+    void Reserve()
+    {
+        if (!blocks_.empty()) return;
+        int block = -1;
+        if (Allocate(1, &block) == nullptr) return;
+        KIT_UNPOISON(blocks_[0].base, blocks_[0].size);
+        std::memset(blocks_[0].base, 0, blocks_[0].size);
+        Release(block);
+    }
+
+    // Storage for `count` pixels, or null when no block can be had; `block` names its block.
+    std::uint32_t* Allocate(std::size_t count, int* block)
+    {
+        const std::size_t bytes = RoundUp(count * sizeof(std::uint32_t), 64);
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            Block& b = blocks_[i];
+            if (b.size - b.used >= bytes) return Take(i, bytes, block);
+        }
+        const std::size_t size = RoundUp(bytes, kBlock);
+        void* raw = mmap(nullptr, size + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) return nullptr;
+        // Trim to a 2 MiB boundary so that the kernel can back the block with huge pages.
+        char* start = static_cast<char*>(raw);
+        char* base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(start), kBlock));
+        if (base > start) munmap(start, static_cast<std::size_t>(base - start));
+        const std::size_t tail = kBlock - static_cast<std::size_t>(base - start);
+        if (tail > 0) munmap(base + size, tail);
+#ifdef MADV_HUGEPAGE
+        madvise(base, size, MADV_HUGEPAGE);
+#endif
+        KIT_POISON(base, size);  // the sanitizer sees only what has been handed out
+        const Block fresh{base, size, 0, 0};
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            if (blocks_[i].base == nullptr) {
+                blocks_[i] = fresh;
+                return Take(i, bytes, block);
+            }
+        }
+        blocks_.push_back(fresh);
+        return Take(blocks_.size() - 1, bytes, block);
+    }
+
+    void Release(int block)
+    {
+        Block& b = blocks_[static_cast<std::size_t>(block)];
+        if (--b.live > 0) return;
+        b.used = 0;
+        KIT_POISON(b.base, b.size);
+        // Empty blocks beyond what a game uses go back to the system.
+        std::size_t kept = 0;
+        for (const Block& other : blocks_)
+            if (other.live == 0) kept += other.size;
+        if (kept > kKeep && blocks_.size() > 1) {
+            munmap(b.base, b.size);
+            b.size = 0;  // stays as an empty slot so block numbers keep their meaning
+            b.base = nullptr;
+        }
+    }
+
+private:
+    struct Block {
+        char* base;
+        std::size_t size;
+        std::size_t used;
+        int live;
+    };
+    static constexpr std::size_t kKeep = std::size_t{8} << 20;
+
+    static std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
+    std::uint32_t* Take(std::size_t i, std::size_t bytes, int* block)
+    {
+        Block& b = blocks_[i];
+        auto* pixels = reinterpret_cast<std::uint32_t*>(b.base + b.used);
+        KIT_UNPOISON(pixels, bytes);
+        b.used += bytes;
+        ++b.live;
+        *block = static_cast<int>(i);
+        return pixels;
+    }
+
+    std::vector<Block> blocks_;
+};
+
+PixelArena& Arena()
+{
+    static PixelArena arena;
+    return arena;
+}
 
 struct SoftImage {
     int width = 0;
     int height = 0;
     bool hasAlpha = true;  // without an alpha channel every pixel reads as alpha 255
-    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+    std::uint32_t* pixels = nullptr;  // 0xAARRGGBB; in `loaded` or in the arena's block `block`
+    std::vector<std::uint32_t> loaded;
+    int block = -1;
+
+    SoftImage() = default;
+    SoftImage(const SoftImage&) = delete;
+    SoftImage& operator=(const SoftImage&) = delete;
+    ~SoftImage()
+    {
+        if (block >= 0) Arena().Release(block);
+    }
+    std::size_t Count() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
 std::unordered_map<int, std::unique_ptr<SoftImage>>& Store()
@@ -26,12 +147,26 @@ std::unordered_map<int, std::unique_ptr<SoftImage>>& Store()
     return store;
 }
 
+// The last handle looked up: preparing a game's pieces writes pixels one call at a time.
+int lastHandle = -1;
+SoftImage* lastImage = nullptr;
+
 SoftImage* Find(int handle)
 {
     if (handle <= 0) return nullptr;
+    if (handle == lastHandle) return lastImage;
     auto& store = Store();
     const auto found = store.find(handle);
-    return found == store.end() ? nullptr : found->second.get();
+    if (found == store.end()) return nullptr;
+    lastHandle = handle;
+    lastImage = found->second.get();
+    return lastImage;
+}
+
+void Forget()
+{
+    lastHandle = -1;
+    lastImage = nullptr;
 }
 
 int Add(std::unique_ptr<SoftImage> soft)
@@ -44,8 +179,11 @@ int Add(std::unique_ptr<SoftImage> soft)
 
 }  // namespace
 
+void ReserveSoftImagePixels() { Arena().Reserve(); }
+
 void FreeSoftImage(int handle)
 {
+    Forget();
     if (Store().erase(handle) > 0) ReleaseHandle(handle);
 }
 
@@ -54,7 +192,8 @@ void FreeSoftImage(int handle)
 int KitSoftImageFromFile(const char* path)
 {
     auto soft = std::make_unique<kit::SoftImage>();
-    if (!kit::ReadPng(path, &soft->pixels, &soft->width, &soft->height, &soft->hasAlpha)) return -1;
+    if (!kit::ReadPng(path, &soft->loaded, &soft->width, &soft->height, &soft->hasAlpha)) return -1;
+    soft->pixels = soft->loaded.data();
     return kit::Add(std::move(soft));
 }
 
@@ -65,7 +204,14 @@ int KitSoftImageNew(int width, int height)
     auto soft = std::make_unique<kit::SoftImage>();
     soft->width = width;
     soft->height = height;
-    soft->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    soft->pixels = kit::Arena().Allocate(soft->Count(), &soft->block);
+    if (soft->pixels == nullptr) {
+        soft->loaded.assign(soft->Count(), 0u);
+        soft->pixels = soft->loaded.data();
+    } else {
+        // Contents are defined, so that pieces cut from a picture smaller than they are stay the same.
+        std::memset(soft->pixels, 0, soft->Count() * sizeof(std::uint32_t));
+    }
     return kit::Add(std::move(soft));
 }
 
@@ -89,9 +235,9 @@ int KitSoftImageCopyRect(int sx, int sy, int w, int h, int src, int dx, int dy, 
     const bool upward = from == to && dy > sy;
     for (long long k = 0; k < j1 - j0; ++k) {
         const long long j = upward ? j1 - 1 - k : j0 + k;
-        const std::uint32_t* s = from->pixels.data() + (sy + j) * from->width + (sx + i0);
+        const std::uint32_t* s = from->pixels + (sy + j) * from->width + (sx + i0);
         std::copy(s, s + n, row.begin());
-        std::uint32_t* d = to->pixels.data() + (dy + j) * to->width + (dx + i0);
+        std::uint32_t* d = to->pixels + (dy + j) * to->width + (dx + i0);
         for (std::size_t i = 0; i < n; ++i) d[i] = row[i] | forced;
     }
     return 0;
@@ -113,7 +259,8 @@ int KitImageFromSoftImage(int soft)
 {
     const kit::SoftImage* image = kit::Find(soft);
     if (image == nullptr) return -1;
-    return kit::NewImageFromPixels(image->pixels, image->width, image->height);
+    return kit::NewImageFromPixels(std::vector<std::uint32_t>(image->pixels, image->pixels + image->Count()),
+                                   image->width, image->height);
 }
 
 int KitSoftImageFree(int soft)
@@ -125,6 +272,7 @@ int KitSoftImageFree(int soft)
 
 int KitSoftImageFreeAll()
 {
+    kit::Forget();
     for (const auto& entry : kit::Store()) kit::ReleaseHandle(entry.first);
     kit::Store().clear();
     return 0;

@@ -7,6 +7,7 @@
 #include "kit/backend.h"
 #include "kit/draw_internal.h"
 #include "kit/handles.h"
+#include "kit/image_store.h"
 #include "kit/kit.h"
 #include "kit/sound_internal.h"
 
@@ -72,6 +73,8 @@ int KitStartup()
     }
     started = true;
     StartAudio();
+    // Fresh pages are dear in the middle of a game's preparation and cheap here.
+    ReserveSoftImagePixels();
     return 0;
 }
 
