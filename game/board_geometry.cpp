@@ -5,23 +5,10 @@
 #include <limits>
 
 #include "game/game_main.h"
+#include "game/truncation.h"
 #include "kit/kit.h"
 
 namespace {
-
-// The single-precision value of 1.7320508 used as a double; positions depend on it.
-const double kS = static_cast<double>(1.7320508f);
-
-// Truncation toward zero, held inside int32 so that huge or broken values stay defined.
-std::int32_t Trunc(double value)
-{
-    if (std::isnan(value)) return 0;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    if (value <= lo) return std::numeric_limits<std::int32_t>::min();
-    if (value >= hi) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value);
-}
 
 std::int32_t Clamp32(std::int64_t value)
 {
@@ -35,7 +22,7 @@ std::int32_t Clamp32(std::int64_t value)
 void sGameMain::FitBoard()
 {
     if (spanUnits <= 0 || triRows <= 0) return;  // no layout yet
-    const double k = triRows * kS;
+    const double k = triRows * kTriangleRatio;
     std::int32_t g = Trunc(spanUnits / k * 400.0);
     if (g >= 600) g = 600;
     const std::int32_t m = g / spanUnits;
@@ -52,7 +39,7 @@ void sGameMain::FitBoard()
         boardHeight = Trunc(m * k);
     }
     triWidth = u + u;
-    triHeight = u * kS;
+    triHeight = u * kTriangleRatio;
     cropWidth = Trunc(triWidth * (spanUnits * 0.5));
     cropLeft = Clamp32((static_cast<std::int64_t>(pictureWidth) - cropWidth) / 2);
     cropTop = Clamp32((static_cast<std::int64_t>(pictureHeight) - boardHeight) / 2);

@@ -6,21 +6,12 @@
 #include <limits>
 
 #include "game/game_main.h"
+#include "game/truncation.h"
 #include "kit/kit.h"
 
 namespace {
 
 const char* const kPreparingText = "準備しています…";
-
-std::int32_t Trunc(double value)
-{
-    if (std::isnan(value)) return 0;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    if (value <= lo) return std::numeric_limits<std::int32_t>::min();
-    if (value >= hi) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value);
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
+#include "tests/support/input_script.h"
 #include "tests/support/program_runner.h"
 
 namespace fs = std::filesystem;
@@ -99,18 +100,6 @@ std::map<std::pair<int, int>, std::pair<int, int>> HexagonPoints()
     RunHeadless(run);
     return points;
 }
-
-struct Script {
-    std::string text;
-    Script& At(int frame, int x, int y, int buttons = 0)
-    {
-        text += std::to_string(frame) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                std::to_string(buttons) + "\n";
-        return *this;
-    }
-    // leftHeldFrames is 1 during `frame`.
-    Script& Click(int frame, int x, int y) { return At(frame - 1, x, y, 1).At(frame, x, y, 0); }
-};
 
 TEST(MenusFlow, GameFollowsGameThroughTheRunner)
 {

@@ -19,6 +19,7 @@
 #include "scenes/dissolver.h"
 #include "scenes/pic_selector.h"
 #include "scenes/title.h"
+#include "tests/support/input_script.h"
 #include "tests/support/program_runner.h"
 
 namespace fs = std::filesystem;
@@ -32,22 +33,6 @@ const char* const kDecide = "res/snd/decide.wav";
 const char* const kBgm = "res/snd/bgm.wav";
 
 // ---- input scripts ----------------------------------------------------------
-
-struct Script {
-    std::string text;
-    // From `frame` on the mouse is at (x, y) with `buttons` down.
-    Script& At(int frame, int x, int y, int buttons = 0)
-    {
-        text += std::to_string(frame) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                std::to_string(buttons) + "\n";
-        return *this;
-    }
-    // A press seen at one frame end only: leftHeldFrames is 1 during `frame`, 0 after it.
-    Script& Click(int frame, int x, int y, int buttons = 1)
-    {
-        return At(frame - 1, x, y, buttons).At(frame, x, y, 0);
-    }
-};
 
 // ---- the scene list and the event log -----------------------------------------
 

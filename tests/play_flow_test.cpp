@@ -16,6 +16,7 @@
 #include "kit/draw_internal.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/input_script.h"
 #include "tests/support/program_runner.h"
 
 namespace {
@@ -250,18 +251,6 @@ std::vector<std::int32_t> ShuffledHexagons(const BoardModel& layout, std::uint32
     }
     return turned;
 }
-
-struct Script {
-    std::string text;
-    Script& At(int frame, int x, int y, int buttons = 0)
-    {
-        text += std::to_string(frame) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                std::to_string(buttons) + "\n";
-        return *this;
-    }
-    // The held count is 1 in `frame`.
-    Script& Click(int frame, int x, int y, int buttons = 1) { return At(frame - 1, x, y, buttons).At(frame, x, y, 0); }
-};
 
 TEST(PlayFlow, WholeGameToTheResultsAndBack)
 {
