@@ -27,9 +27,9 @@ void StartKit()
 }
 
 // Times the frame whose preparation step finds `stage`; stage 300 includes the shuffle.
-// Each iteration builds a fresh scene outside the timing, so the count is fixed. Stage 0 takes
-// fresh memory for 40 piece images, so its time depends on how cheaply the system hands out
-// pages.
+// Each iteration builds a fresh scene outside the timing, so the count is fixed. Stage 0's 40
+// piece images take their pixels from memory the kit readies at start-up and keeps, so the
+// first game of a run costs the same as these.
 void BM_PrepareStage(benchmark::State& state)
 {
     StartKit();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -104,6 +105,20 @@ public:
         if (!window_) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return false;
+        if (surface->w == 640 && surface->h == 640 && surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+            // The usual case: the frame goes straight into the window, with no blit in between.
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+            auto* to = static_cast<std::uint8_t*>(surface->pixels);
+            if (surface->pitch == 640 * 4) {
+                std::memcpy(to, pixels, 640 * 640 * 4);
+            } else {
+                for (int y = 0; y < 640; ++y) std::memcpy(to + y * surface->pitch, pixels + y * 640, 640 * 4);
+            }
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            if (SDL_UpdateWindowSurface(window_) != 0) return false;
+            Pace();
+            return true;
+        }
         std::memcpy(frame_->pixels, pixels, 640 * 640 * 4);
         const Letterbox box = Fit(surface->w, surface->h);
         SDL_Rect target{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
