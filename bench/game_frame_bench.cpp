@@ -388,8 +388,9 @@ void BM_WholeGamePeakMemory(benchmark::State& state)
     long peak = 0;
     for (auto _ : state) {
         long rss = 0;
-        const int status = RunReplay(replay, {"--input", input, "--events", events, "--frames", std::to_string(plan.frames)},
-                                     {"QUORENTA_SEED=" + std::to_string(kSeed)}, &rss);
+        const std::vector<std::string> args = {"--input", input, "--events", events, "--frames",
+                                               std::to_string(plan.frames)};
+        const int status = RunReplay(replay, args, {"QUORENTA_SEED=" + std::to_string(kSeed)}, &rss);
         if (status != 0) {
             state.SkipWithError("quorenta-replay failed");
             break;
@@ -399,7 +400,9 @@ void BM_WholeGamePeakMemory(benchmark::State& state)
     // The game must really have been played to its end: the return to the title was added.
     std::ifstream log(events);
     bool returned = false;
-    for (std::string line; std::getline(log, line);) returned = returned || line.find("add-scene 999") != std::string::npos;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("add-scene 999") != std::string::npos) returned = true;
+    }
     std::remove(input.c_str());
     std::remove(events.c_str());
     if (!returned) state.SkipWithError("the game was not finished");

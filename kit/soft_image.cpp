@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -117,10 +118,11 @@ private:
     std::vector<Block> blocks_;
 };
 
+// Never destroyed: soft images still alive at exit release into it from the store's destructor.
 PixelArena& Arena()
 {
-    static PixelArena arena;
-    return arena;
+    static PixelArena* const arena = new PixelArena;
+    return *arena;
 }
 
 struct SoftImage {
