@@ -23,6 +23,7 @@
 #include "kit/backend.h"
 #include "kit/backend_headless.h"
 #include "kit/draw_internal.h"
+#include "bench/frame_yardstick.h"
 #include "kit/kit.h"
 #include "kit/png_io.h"
 #include "scenes/pic_selector.h"
@@ -34,37 +35,6 @@ extern char** environ;
 namespace {
 
 constexpr int N = KIT_FRAME_SIZE;
-
-// Thread CPU time: the figures stay comparable while other work shares the machine.
-struct ThreadClock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<ThreadClock, duration>;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return time_point(duration(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec));
-    }
-};
-
-// Nanoseconds for one memcpy of the frame, the best of several batches.
-double MemcpyNanoseconds()
-{
-    static double best = 0;
-    if (best > 0) return best;
-    static std::vector<std::uint32_t> from(N * N, 0xFF336699u), to(N * N);
-    best = 1e18;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto start = ThreadClock::now();
-        for (int i = 0; i < 100; ++i) {
-            std::memcpy(to.data(), from.data(), to.size() * sizeof(std::uint32_t));
-            benchmark::ClobberMemory();
-        }
-        const double ns = std::chrono::duration<double, std::nano>(ThreadClock::now() - start).count() / 100;
-        best = std::min(best, ns);
-    }
-    return best;
-}
 
 // The platform under the benchmarks: the mouse stays where the benchmark puts it.
 struct Mouse {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/draw_internal.h"
+#include "bench/frame_yardstick.h"
 #include "kit/kit.h"
 
 namespace {
@@ -15,37 +16,6 @@ namespace {
 constexpr int N = KIT_FRAME_SIZE;
 constexpr int kPieceW = 114;
 constexpr int kPieceH = 98;
-
-// Thread CPU time: the figures stay comparable while other work shares the machine.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return time_point(duration(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec));
-    }
-};
-
-// Nanoseconds for one memcpy of the frame: the yardstick every frame figure is given against.
-double MemcpyNanoseconds()
-{
-    static double best = 0;
-    if (best > 0) return best;
-    static std::vector<std::uint32_t> from(N * N, 0xFF336699u), to(N * N);
-    best = 1e18;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto start = Clock::now();
-        for (int i = 0; i < 100; ++i) {
-            std::memcpy(to.data(), from.data(), to.size() * sizeof(std::uint32_t));
-            benchmark::ClobberMemory();
-        }
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / 100;
-        best = std::min(best, ns);
-    }
-    return best;
-}
 
 struct Assets {
     int picture = -1;  // 640 x 480, opaque
@@ -92,7 +62,7 @@ void Reset()
     benchmark::DoNotOptimize(kit::FramePixels());
 }
 
-void ReportRatio(benchmark::State& state, Clock::duration elapsed)
+void ReportRatio(benchmark::State& state, ThreadClock::duration elapsed)
 {
     const double perFrame = std::chrono::duration<double, std::nano>(elapsed).count() /
                             static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
@@ -239,7 +209,7 @@ void BM_KitHeaviestFrame(benchmark::State& state)
     // Arg 1: the underlay's brightness changes every frame, as during the clear animation.
     const bool fading = state.range(0) != 0;
     int frame = 0;
-    const auto start = Clock::now();
+    const auto start = ThreadClock::now();
     for (auto _ : state) {
         KitClearFrame();
         const int b = fading ? 128 + (frame++ % 120) * 127 / 120 : 128;
@@ -263,7 +233,7 @@ void BM_KitHeaviestFrame(benchmark::State& state)
         for (int i = 0; i < 40; ++i) kit::DrawCoverage(10 + i * 15, 620, 16, 16, assets.glyph.data(), 16, KitRGB(255, 255, 255));
         benchmark::ClobberMemory();
     }
-    ReportRatio(state, Clock::now() - start);
+    ReportRatio(state, ThreadClock::now() - start);
 }
 BENCHMARK(BM_KitHeaviestFrame)->Arg(0)->Arg(1);
 

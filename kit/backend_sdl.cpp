@@ -1,5 +1,7 @@
 // The window backend on SDL2: a resizable letterboxed window, mouse, audio device, message boxes, pacing.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,28 @@ Letterbox Fit(int width, int height)
     return box;
 }
 
+// A lost X connection ends the program at once, with a message and status 1. Xlib's own
+// handler calls exit(), whose clean-up would then run into the audio thread and SDL's calls
+// on the dead display.
+int DisplayLost(void*)
+{
+    static const char text[] = "quorenta: the connection to the display was lost\n";
+    [[maybe_unused]] const auto written = write(2, text, sizeof text - 1);
+    _exit(1);
+}
+
+void HandleLostDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using IoHandler = int (*)(void*);
+    using SetIoHandler = IoHandler (*)(IoHandler);
+    if (auto set = reinterpret_cast<SetIoHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(&DisplayLost);
+    dlclose(x11);
+}
+
 int ToFrame(double value)
 {
     const double floored = std::floor(value);
@@ -41,7 +65,9 @@ int ToFrame(double value)
 
 class SdlBackend final : public Backend {
 public:
-    ~SdlBackend() override { Shutdown(); }
+    // KitShutdown closes everything. Nothing is done here: at exit after a lost X
+    // connection, SDL calls on the dead display would never return.
+    ~SdlBackend() override = default;
 
     bool Start(const char* caption, std::string* error) override
     {
@@ -73,6 +99,7 @@ public:
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 160, 160);
+        HandleLostDisplay();
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 640, 32, SDL_PIXELFORMAT_XRGB8888);
         if (!frame_) {
             *error = std::string("SDL2 could not make the frame surface: ") + SDL_GetError();
