@@ -205,7 +205,8 @@ int KitImageDraw(int x, int y, int image, int /*transparent*/)
             const long long a = std::max<long long>(run.start, left);
             const long long b = std::min<long long>(run.end, right);
             if (a >= b) continue;
-            kit::DrawRun(frame + dstRow + a, srcRow + a, static_cast<int>(b - a), run.opaque, scale);
+            // Offsets summed first: frame + dstRow alone may point before the frame.
+            kit::DrawRun(frame + (dstRow + a), srcRow + a, static_cast<int>(b - a), run.opaque, scale);
         }
     }
     return 0;

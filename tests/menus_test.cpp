@@ -346,7 +346,8 @@ TEST(DiffSelector, OnlyTheFirstLeftClickCountsAndTheHandOverComesFortyFramesLate
     EXPECT_NE(boxPixel(27, 0), easy);
     // The mouse on "Extra" after the choice: faded, not darkened further.
     EXPECT_EQ(boxPixel(30, 3), boxPixel(31, 3));
-    for (int f = 26; f <= 65; ++f) EXPECT_EQ(nameShown(f, 1), ((f - 26) / 4) % 2 == 1) << "frame " << f;
+    // Frame 66 is the selection's last: choiceFrame 40, its name hidden.
+    for (int f = 26; f <= 66; ++f) EXPECT_EQ(nameShown(f, 1), ((f - 26) / 4) % 2 == 1) << "frame " << f;
     // A faded name is still drawn, lighter than its faded box.
     EXPECT_GT(CountPixels(result.frames.at(30), 192, 256, 320, 304,
                           [](std::uint32_t c) { return Channel(c, 16) > 170; }),
