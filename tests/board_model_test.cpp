@@ -129,6 +129,11 @@ TEST(BoardRotation, EveryHexagonSendsSlotToDestinationSlot)
                     EXPECT_EQ(board.pieceAt[cells[BoardModel::DestinationSlot(s, dir)]], cells[s])
                         << "difficulty " << d << " hexagon " << hr << "," << hc << " slot " << s;
                 }
+                // Every other cell, the uncovered ones included, keeps its piece.
+                for (int i = 0; i < board.CellCount(); ++i) {
+                    if (std::find(cells.begin(), cells.end(), i) != cells.end()) continue;
+                    EXPECT_EQ(board.pieceAt[i], i) << "difficulty " << d << " hexagon " << hr << "," << hc;
+                }
             }
         }
     }

@@ -165,6 +165,11 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
     EXPECT_EQ(game->prepStage, 9999);
     EXPECT_EQ(game->prepFrame, 60);
     EXPECT_EQ(game->playState, 100);
+    int orange = 0;
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 640; ++x) orange += stepper.Pixel(x, y) == kOrange ? 1 : 0;
+    }
+    EXPECT_EQ(orange, 0) << "the hand-over frame draws nothing of its own";
     stepper.Frame();
     EXPECT_EQ(game->prepFrame, 60);
 }

@@ -36,9 +36,12 @@ TEST(PlayFlow, ClickWhileARotationAnimatesIsIgnored)
     s.HexagonCentre(0, 0, &x0, &y0);
     s.HexagonCentre(1, 1, &x1, &y1);
 
+    const std::vector<std::string> rotateSound{"sound-play res/snd/rotate.wav once"};
     s.Click(x0, y0);
     ASSERT_EQ(g.animFrame, 0);
+    EXPECT_EQ(s.EventsAt(s.FrameCount()), rotateSound);
     s.Click(x1, y1, 2);  // during the animation
+    EXPECT_TRUE(s.EventsAt(s.FrameCount()).empty()) << "no sound for an ignored click";
     EXPECT_EQ(g.animFrame, 2);
     EXPECT_EQ(g.moveCount, 1);
     EXPECT_EQ(g.rotRow, 0);
