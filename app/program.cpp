@@ -1,6 +1,9 @@
 // The program: start-up, one pass of the frame loop per frame, and the shutdown.
 #include "app/program.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "app/globals.h"
 #include "app/scene_list.h"
 #include "kit/kit.h"
@@ -27,6 +30,12 @@ void Shutdown()
     KitShutdown();
 }
 
+// A button held for over a year stays at the largest count instead of overflowing.
+std::int32_t HeldOneMoreFrame(std::int32_t held)
+{
+    return held < std::numeric_limits<std::int32_t>::max() ? held + 1 : held;
+}
+
 void RunFrameLoop()
 {
     for (;;) {
@@ -35,8 +44,8 @@ void RunFrameLoop()
         if (!RunScenePass()) return;
         if (KitPresent() != 0) return;
         const int buttons = KitMouseButtons();
-        leftHeldFrames = (buttons & 1) ? leftHeldFrames + 1 : 0;
-        rightHeldFrames = (buttons & 2) ? rightHeldFrames + 1 : 0;
+        leftHeldFrames = (buttons & 1) ? HeldOneMoreFrame(leftHeldFrames) : 0;
+        rightHeldFrames = (buttons & 2) ? HeldOneMoreFrame(rightHeldFrames) : 0;
     }
 }
 
