@@ -75,13 +75,13 @@ void LogSoundEvent(const char* what, const Sound& sound, const std::string& tail
 
 // Decodes SDL's PCM into stereo floats: mono is doubled, beyond two channels the
 // first two are front left and right.
-bool DecodePcm(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+bool DecodePcm(const SDL_AudioSpec& wav, const Uint8* data, Uint32 length,
                std::vector<float>* out)
 {
-    const int channels = spec.channels;
+    const int channels = wav.channels;
     if (channels < 1) return false;
     int bytesPerSample = 0;
-    switch (spec.format) {
+    switch (wav.format) {
         case AUDIO_U8: bytesPerSample = 1; break;
         case AUDIO_S16LSB: bytesPerSample = 2; break;
         case AUDIO_S32LSB:
@@ -92,7 +92,7 @@ bool DecodePcm(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
     const std::size_t frames = length / frameBytes;
     if (frames == 0) return false;
     auto sample = [&](const Uint8* p) -> float {
-        switch (spec.format) {
+        switch (wav.format) {
             case AUDIO_U8: return (static_cast<int>(p[0]) - 128) / 128.0f;
             case AUDIO_S16LSB: {
                 const auto v = static_cast<Sint16>(static_cast<Uint16>(p[0] | (p[1] << 8)));
@@ -127,14 +127,14 @@ bool DecodePcm(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
 
 bool LoadWav(const char* path, Sound* sound)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path, &spec, &data, &length)) return false;
-    const bool ok = spec.freq > 0 && DecodePcm(spec, data, length, &sound->samples);
+    if (!SDL_LoadWAV(path, &wav, &data, &length)) return false;
+    const bool ok = wav.freq > 0 && DecodePcm(wav, data, length, &sound->samples);
     SDL_FreeWAV(data);
     if (!ok) return false;
-    sound->rate = spec.freq;
+    sound->rate = wav.freq;
     return true;
 }
 

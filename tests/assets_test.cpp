@@ -29,12 +29,12 @@ std::string ReadAll(const fs::path& path)
 }
 
 // Where each image is drawn decides how big it may be.
-struct ImageSpec {
+struct ExpectedImage {
     const char* path;
     int minWidth, maxWidth, minHeight, maxHeight;
 };
 
-const ImageSpec kImages[] = {
+const ExpectedImage kImages[] = {
     {"res/img/solve/0.png", 640, 640, 480, 480},
     {"res/img/solve/1.png", 640, 640, 480, 480},
     {"res/img/solve/2.png", 640, 640, 480, 480},
@@ -103,7 +103,7 @@ Wav LoadWav(const char* path)
 TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
 {
     std::set<std::string> known;
-    for (const ImageSpec& spec : kImages) known.insert(spec.path);
+    for (const ExpectedImage& expected : kImages) known.insert(expected.path);
     for (const char* path : kSounds) known.insert(path);
 
     const std::regex literal("\"(res/[^\"]*)\"");
@@ -132,17 +132,17 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
 
 TEST(Assets, ImagesLoadAndFitWhereTheyAreDrawn)
 {
-    for (const ImageSpec& spec : kImages) {
-        SCOPED_TRACE(spec.path);
-        const int image = KitImageFromFile((kRoot / spec.path).c_str(), 0);
+    for (const ExpectedImage& expected : kImages) {
+        SCOPED_TRACE(expected.path);
+        const int image = KitImageFromFile((kRoot / expected.path).c_str(), 0);
         ASSERT_GE(image, 0);
         int w = 0;
         int h = 0;
         ASSERT_EQ(KitImageSize(image, &w, &h), 0);
-        EXPECT_GE(w, spec.minWidth);
-        EXPECT_LE(w, spec.maxWidth);
-        EXPECT_GE(h, spec.minHeight);
-        EXPECT_LE(h, spec.maxHeight);
+        EXPECT_GE(w, expected.minWidth);
+        EXPECT_LE(w, expected.maxWidth);
+        EXPECT_GE(h, expected.minHeight);
+        EXPECT_LE(h, expected.maxHeight);
         KitHandleFree(image);
     }
 }

@@ -56,9 +56,9 @@ struct TitleSample {
 TEST(Soak, GamesInARowLeaveNoHandlesOrMemoryBehind)
 {
     const int games = SoakGames();
-    std::vector<GameSpec> specs;
-    for (int g = 0; g < games; ++g) specs.push_back({g % 4, g % 6});
-    const GamePlan plan = PlanGames(kSeed, specs);
+    std::vector<GameChoice> choices;
+    for (int g = 0; g < games; ++g) choices.push_back({g % 4, g % 6});
+    const GamePlan plan = PlanGames(kSeed, choices);
     ASSERT_EQ(static_cast<int>(plan.games.size()), games);
 
     // Sampled in the second frame of every title: the first, then one per return.

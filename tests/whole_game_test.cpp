@@ -63,9 +63,9 @@ std::vector<std::uint32_t> Rgb(std::vector<std::uint32_t> frame)
 
 TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
 {
-    const std::vector<GameSpec> specs = {{0, 0}, {1, 2}, {2, 4}, {3, 5}};
-    const GamePlan plan = PlanGames(kSeed, specs);
-    ASSERT_EQ(plan.games.size(), specs.size()) << "the shuffles could not be mirrored";
+    const std::vector<GameChoice> choices = {{0, 0}, {1, 2}, {2, 4}, {3, 5}};
+    const GamePlan plan = PlanGames(kSeed, choices);
+    ASSERT_EQ(plan.games.size(), choices.size()) << "the shuffles could not be mirrored";
 
     const fs::path dir = fs::temp_directory_path() / ("quorenta-whole-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -124,13 +124,13 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
 
     for (std::size_t g = 0; g < plan.games.size(); ++g) {
         const PlannedGame& game = plan.games[g];
-        SCOPED_TRACE("game " + std::to_string(g) + ", difficulty " + std::to_string(game.spec.difficulty));
+        SCOPED_TRACE("game " + std::to_string(g) + ", difficulty " + std::to_string(game.choice.difficulty));
         ASSERT_TRUE(seen.count(game.gameAdded)) << "no game in the frame it was added";
         ASSERT_FALSE(seen.count(game.gameAdded - 1)) << "a game before the picture selection handed over";
 
         // Every game starts from a clean state, whatever the game before it left.
         const Snapshot& first = seen.at(game.gameAdded);
-        EXPECT_EQ(first.difficulty, game.spec.difficulty);
+        EXPECT_EQ(first.difficulty, game.choice.difficulty);
         EXPECT_EQ(first.playState, -1);
         EXPECT_EQ(first.moveCount, 0);
         EXPECT_EQ(first.playFrame, 0);
@@ -138,10 +138,10 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
         EXPECT_EQ(first.lastCol, -1);
         EXPECT_EQ(first.animFrame, -1);
         EXPECT_EQ(first.showingSolution, 0);
-        EXPECT_EQ(first.pieceAt, BoardModel::ForDifficulty(game.spec.difficulty).pieceAt);
+        EXPECT_EQ(first.pieceAt, BoardModel::ForDifficulty(game.choice.difficulty).pieceAt);
 
         // The board waiting behind the instructions is the mirrored shuffle.
-        BoardModel shuffled = BoardModel::ForDifficulty(game.spec.difficulty);
+        BoardModel shuffled = BoardModel::ForDifficulty(game.choice.difficulty);
         for (auto hex = game.moves.rbegin(); hex != game.moves.rend(); ++hex) shuffled.RotateHexagon(hex->row, hex->col, 1);
         const Snapshot& waiting = seen.at(game.instructionsClick - 1);
         EXPECT_EQ(waiting.playState, 100);

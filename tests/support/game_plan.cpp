@@ -102,7 +102,7 @@ struct Script {
 
 }  // namespace
 
-GamePlan PlanGames(std::uint32_t seed, const std::vector<GameSpec>& specs)
+GamePlan PlanGames(std::uint32_t seed, const std::vector<GameChoice>& choices)
 {
     GamePlan plan;
     ShuffleMirror mirror(seed);
@@ -113,10 +113,10 @@ GamePlan PlanGames(std::uint32_t seed, const std::vector<GameSpec>& specs)
     };
     scene(0, "add-scene", 100);
     int start = 1;
-    for (const GameSpec& spec : specs) {
+    for (const GameChoice& choice : choices) {
         PlannedGame game;
-        game.spec = spec;
-        game.moves = mirror.Next(spec.difficulty);
+        game.choice = choice;
+        game.moves = mirror.Next(choice.difficulty);
         if (game.moves.empty()) return {};
         std::reverse(game.moves.begin(), game.moves.end());
 
@@ -127,12 +127,12 @@ GamePlan PlanGames(std::uint32_t seed, const std::vector<GameSpec>& specs)
         scene(game.diffAdded, "add-scene", 300);
         scene(game.diffAdded, "remove-scene", 100);
         game.diffClick = start + 60;
-        script.Click(game.diffClick, 256, 280 + 64 * spec.difficulty);
+        script.Click(game.diffClick, 256, 280 + 64 * choice.difficulty);
         game.picAdded = start + 100;
         scene(game.picAdded, "add-scene", 200);
         scene(game.picAdded, "remove-scene", 300);
         game.pictureClick = start + 110;
-        script.Click(game.pictureClick, 160 + 160 * (spec.picture % 3), 240 + 152 * (spec.picture / 3));
+        script.Click(game.pictureClick, 160 + 160 * (choice.picture % 3), 240 + 152 * (choice.picture / 3));
         game.decideClick = start + 115;
         script.Click(game.decideClick, 320, 520);
         game.gameAdded = start + 215;  // blink, wipe from 40, hand-over at 100
@@ -143,7 +143,7 @@ GamePlan PlanGames(std::uint32_t seed, const std::vector<GameSpec>& specs)
         script.Click(game.instructionsClick, kRestX, kRestY);
         int click = game.instructionsClick + 20;
         for (const Hex& hex : game.moves) {
-            const auto point = HexagonPoint(spec.difficulty, spec.picture, hex);
+            const auto point = HexagonPoint(choice.difficulty, choice.picture, hex);
             if (point.first < 0) return {};
             script.Click(click, point.first, point.second);
             game.moveClicks.push_back(click);

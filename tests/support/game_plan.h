@@ -33,7 +33,7 @@ std::pair<int, int> HexagonPoint(int difficulty, int picture, Hex hex);
 constexpr int kRestX = 5;
 constexpr int kRestY = 635;
 
-struct GameSpec {
+struct GameChoice {
     int difficulty = 0;
     int picture = 0;
 };
@@ -41,7 +41,7 @@ struct GameSpec {
 // Frame numbers of one planned game. A click "at frame F" is seen with a held count of 1
 // in frame F.
 struct PlannedGame {
-    GameSpec spec;
+    GameChoice choice;
     int titleStart = 0;        // first frame the title runs
     int titleClick = 0;        // "ゲームスタート"
     int diffAdded = 0;
@@ -68,7 +68,7 @@ struct GamePlan {
 
 // Games one after the other from the first title, each solved by left clicks that undo its
 // shuffle, for a run with QUORENTA_SEED=seed. Empty games when a shuffle could not be mirrored.
-GamePlan PlanGames(std::uint32_t seed, const std::vector<GameSpec>& specs);
+GamePlan PlanGames(std::uint32_t seed, const std::vector<GameChoice>& choices);
 
 // Runs a shell command; returns its exit status (-1 when it did not exit normally) and
 // stores its stdout and stderr together in *output when given.
