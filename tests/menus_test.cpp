@@ -132,6 +132,20 @@ public:
     ~BlackScene() override { standInDestroyed = true; }
 };
 
+// Runs one frame per case with the mouse at the case's (x, y), keeping every frame.
+template <class Case, std::size_t N>
+HeadlessResult RunAtEachPosition(HeadlessRun run, const Case (&cases)[N])
+{
+    Script script;
+    for (std::size_t k = 0; k < N; ++k) {
+        script.At(static_cast<int>(k) + 1, cases[k].x, cases[k].y);
+        run.capture.insert(static_cast<int>(k) + 1);
+    }
+    run.input = script.text;
+    run.frames = static_cast<int>(N);
+    return RunHeadless(run);
+}
+
 // ---- title --------------------------------------------------------------------
 
 // Entry 0's box is (192, 352, 448, 416), entry 1's (192, 416, 448, 480); both half-open.
@@ -144,15 +158,7 @@ TEST(Title, MenuLightsOnlyInsideTheHalfOpenBoxes)
         {447, 352, 0}, {448, 400, -1}, {192, 415, 0}, {191, 400, -1},
         {320, 416, 1}, {320, 351, -1}, {320, 479, 1}, {320, 480, -1},
     };
-    Script script;
-    HeadlessRun run;
-    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
-        script.At(k + 1, cases[k].x, cases[k].y);
-        run.capture.insert(k + 1);
-    }
-    run.input = script.text;
-    run.frames = static_cast<int>(std::size(cases));
-    const HeadlessResult result = RunHeadless(run);
+    const HeadlessResult result = RunAtEachPosition(HeadlessRun(), cases);
 
     for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
         SCOPED_TRACE("mouse at " + std::to_string(cases[k].x) + ", " + std::to_string(cases[k].y));
@@ -285,15 +291,7 @@ TEST(DiffSelector, HoverEdges)
         {200, 255, -1}, {192, 320, 1}, {200, 495, 3}, {200, 496, -1},
     };
     const std::uint32_t colours[] = {0x0080FF, 0x40D000, 0xE0E000, 0xE00000};
-    HeadlessRun run = DiffRun();
-    Script script;
-    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
-        script.At(k + 1, cases[k].x, cases[k].y);
-        run.capture.insert(k + 1);
-    }
-    run.input = script.text;
-    run.frames = static_cast<int>(std::size(cases));
-    const HeadlessResult result = RunHeadless(run);
+    const HeadlessResult result = RunAtEachPosition(DiffRun(), cases);
     for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
         for (int i = 0; i < 4; ++i) {
             const int b = 304 + 64 * i;
