@@ -30,7 +30,8 @@ public:
         std::stable_sort(mouse_.begin(), mouse_.end(),
                          [](const HeadlessInput& a, const HeadlessInput& b) { return a.frame < b.frame; });
         if (!options_.eventsPath.empty()) {
-            events_ = std::fopen(options_.eventsPath.c_str(), "w");
+            // Binary: the log's lines end in "\n" on every system, so logs compare byte for byte.
+            events_ = std::fopen(options_.eventsPath.c_str(), "wb");
         }
     }
 
