@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need (only those missing), then builds into build/.
+# Installs the missing Debian packages and builds into build/: the game only, or with --tests everything.
+#   bash tools/setup.sh           what building and playing need; builds build/quorenta
+#   bash tools/setup.sh --tests   also the test tools; builds the game, runner, tests and benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
-          libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+tests=0
+case "${1:-}" in
+    "") ;;
+    --tests) tests=1 ;;
+    *) echo "usage: bash tools/setup.sh [--tests]" >&2; exit 2 ;;
+esac
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev)
+if ((tests)); then
+    packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick)
+fi
+bash tools/apt-install.sh "${packages[@]}"
+
+if ((tests)); then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+    ninja -C build
+else
+    # A build/ that already has the tests keeps them; a new one is configured without.
+    testing=()
+    [ -f build/CMakeCache.txt ] || testing=(-DBUILD_TESTING=OFF)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" >/dev/null
+    ninja -C build quorenta
+fi
