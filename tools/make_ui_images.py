@@ -2,18 +2,23 @@
 # Draws the game's interface pictures (logo, selection frame, instructions, clear banner) and its desktop icon.
 #
 # Run with Debian's python3-pil and python3-fonttools, and fonts-noto-cjk installed:
-#   /usr/bin/python3 tools/make_ui_images.py
+#   /usr/bin/python3 tools/make_ui_images.py           everything
+#   /usr/bin/python3 tools/make_ui_images.py --icons   only the icon (no fonts needed)
+# The icon comes as PNGs at the sizes desktops ask for, as SVG drawn from the same shapes, and as
+# a Windows .ico.
 # Everything is drawn at four times the size and scaled down, so edges are smooth;
 # nothing depends on the clock or on randomness, so a rerun writes the same files.
 import math
 import pathlib
+import sys
 
 from fontTools.ttLib import TTFont
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 IMG_DIR = ROOT / "res" / "img"
-ICON_PATH = ROOT / "tools" / "desktop" / "quorenta.png"
+ICON_DIR = ROOT / "tools" / "desktop"
+ICON_SIZES = (48, 64, 128, 256)
 BUNDLED = {
     "Regular": ROOT / "res" / "font" / "NotoSansCJKjp-Regular-subset.otf",
     "Bold": ROOT / "res" / "font" / "NotoSansCJKjp-Bold-subset.otf",
@@ -296,15 +301,93 @@ def cleared_banner():
     return finish(shadow(img, 4, (0, 3), 90))
 
 
-def icon():
-    W = H = 256
-    img = canvas(W, H)
+# The icon in a 256-unit square: a rounded blue tile with a soft shadow and the game's hexagon.
+ICON_TILE = ((16, 16, 240, 240), 44)
+ICON_RIM = ((22, 22, 234, 234), 39, (255, 255, 255, 60), 2)
+ICON_HEXAGON = (128, 128, 86, 4)
+ICON_COLOURS = [ORANGE, WHITE, ORANGE_LIGHT, WHITE, ORANGE_DARK, (230, 240, 250)]
+ICON_SHADOW = (4, (0, 4), 70)
+
+
+def icon_pieces():
+    cx, cy, r, gap = ICON_HEXAGON
+    corners = hexagon_points(cx, cy, r)
+    return [(shrink([(cx, cy), corners[i], corners[(i + 1) % 6]], gap), ICON_COLOURS[i])
+            for i in range(6)]
+
+
+def icon_canvas():
+    """The icon at 256 units, supersampled and not yet scaled down."""
+    img = canvas(256, 256)
     d = ImageDraw.Draw(img)
-    rounded(d, (16, 16, 240, 240), 44, fill=BLUE)
-    rounded(d, (22, 22, 234, 234), 39, outline=(255, 255, 255, 60), width=2)
-    colours = [ORANGE, WHITE, ORANGE_LIGHT, WHITE, ORANGE_DARK, (230, 240, 250)]
-    pinwheel(d, 128, 128, 86, colours, gap=4)
-    return finish(shadow(img, 4, (0, 4), 70))
+    rounded(d, ICON_TILE[0], ICON_TILE[1], fill=BLUE)
+    # The translucent rim is blended over the tile; drawn straight in, it would cut a see-through ring.
+    rim = canvas(256, 256)
+    box, radius, colour, width = ICON_RIM
+    rounded(ImageDraw.Draw(rim), box, radius, outline=colour, width=width)
+    img = Image.alpha_composite(img, rim)
+    d = ImageDraw.Draw(img)
+    for triangle, colour in icon_pieces():
+        d.polygon(pts(triangle), fill=colour)
+    blur, offset, opacity = ICON_SHADOW
+    return shadow(img, blur, offset, opacity)
+
+
+def icon(size):
+    return icon_canvas().resize((size, size), Image.Resampling.LANCZOS)
+
+
+def icon_svg():
+    """The same shapes as vectors; the shadow as a blur filter."""
+    def rgb(c):
+        return "#%02x%02x%02x" % c[:3]
+
+    (x1, y1, x2, y2), r = ICON_TILE
+    (rx1, ry1, rx2, ry2), rr, rim, rw = ICON_RIM
+    blur, (dx, dy), opacity = ICON_SHADOW
+    shapes = [
+        f'<rect x="{x1}" y="{y1}" width="{x2 - x1}" height="{y2 - y1}" rx="{r}" fill="{rgb(BLUE)}"/>',
+        # A stroke is centred on its path; PIL draws the outline inside the box.
+        f'<rect x="{rx1 + rw / 2:g}" y="{ry1 + rw / 2:g}" width="{rx2 - rx1 - rw:g}" '
+        f'height="{ry2 - ry1 - rw:g}" rx="{rr - rw / 2:g}" fill="none" stroke="#ffffff" '
+        f'stroke-opacity="{rim[3] / 255:.3f}" stroke-width="{rw}"/>',
+    ]
+    for triangle, colour in icon_pieces():
+        points = " ".join(f"{x:.2f},{y:.2f}" for x, y in triangle)
+        shapes.append(f'<polygon points="{points}" fill="{rgb(colour)}"/>')
+    body = "\n    ".join(shapes)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- Quorenta's icon, written by tools/make_ui_images.py. -->
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <defs>
+    <filter id="shadow" x="-10%" y="-10%" width="120%" height="120%">
+      <feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/>
+      <feOffset dx="{dx}" dy="{dy}" result="blurred"/>
+      <feFlood flood-color="#141e2d" flood-opacity="{opacity / 255:.3f}"/>
+      <feComposite in2="blurred" operator="in"/>
+      <feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge>
+    </filter>
+  </defs>
+  <g filter="url(#shadow)">
+    {body}
+  </g>
+</svg>
+"""
+
+
+def save_icons():
+    for size in ICON_SIZES:
+        # The 256-pixel icon keeps the name it always had.
+        name = "quorenta.png" if size == 256 else f"quorenta-{size}.png"
+        save(icon(size), ICON_DIR / name)
+    svg = ICON_DIR / "quorenta.svg"
+    svg.write_text(icon_svg())
+    print(f"{svg.relative_to(ROOT)}: scalable")
+    ico = ICON_DIR / "quorenta.ico"
+    sizes = [16, 24, 32, 48, 64, 128, 256]
+    images = [icon(s) for s in sizes]
+    images[-1].save(ico, sizes=[(s, s) for s in sizes], append_images=images[:-1])
+    print(f"{ico.relative_to(ROOT)}: {', '.join(map(str, sizes))}")
 
 
 def save(img, path):
@@ -314,11 +397,14 @@ def save(img, path):
 
 
 def main():
-    save(title_logo(), IMG_DIR / "titleLogo.png")
-    save(selected_frame(), IMG_DIR / "imgSelected.png")
-    save(how_to_play(), IMG_DIR / "howToPlay.png")
-    save(cleared_banner(), IMG_DIR / "cleared.png")
-    save(icon(), ICON_PATH)
+    if sys.argv[1:] not in ([], ["--icons"]):
+        sys.exit("usage: make_ui_images.py [--icons]")
+    if not sys.argv[1:]:
+        save(title_logo(), IMG_DIR / "titleLogo.png")
+        save(selected_frame(), IMG_DIR / "imgSelected.png")
+        save(how_to_play(), IMG_DIR / "howToPlay.png")
+        save(cleared_banner(), IMG_DIR / "cleared.png")
+    save_icons()
 
 
 if __name__ == "__main__":
