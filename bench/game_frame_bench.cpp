@@ -49,7 +49,7 @@ public:
     bool Start(const char*, std::string*) override { return true; }
     void SetCaption(const char*) override {}
     void Pump(bool, int*, bool*) override {}
-    bool Present(const std::uint32_t*) override { return true; }
+    bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override { return true; }
     int MouseButtons() override { return mouse.buttons; }
     void MousePosition(int* x, int* y) override
     {

@@ -59,7 +59,7 @@ public:
         if (frame > options_.frames) *gone = true;
     }
 
-    bool Present(const std::uint32_t* pixels) override
+    bool Present(const std::uint32_t* pixels, std::span<const FrameRect>) override
     {
         const int frame = FrameNumber();
         auto shot = options_.shots.find(frame);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include "kit/backend.h"
@@ -121,45 +122,34 @@ public:
         // Inactive or minimised: wait for the window to come back, so the whole
         // game, its clock included, stands still. A close ends the wait at once.
         while ((paused_ || minimised_) && *closePresses == 0 && !*gone) {
-            if (!SDL_WaitEvent(&event)) break;
-            Handle(event, closePresses, gone);
+            const auto before = Clock::now();
+            const bool got = SDL_WaitEvent(&event) != 0;
             nextPresent_ = Clock::now();
+            FrameWaited(nextPresent_ - before);
+            if (!got) break;
+            Handle(event, closePresses, gone);
         }
     }
 
-    bool Present(const std::uint32_t* pixels) override
+    bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
     {
         if (!window_) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return false;
-        if (surface->w == 640 && surface->h == 640 && surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
-            // The usual case: the frame goes straight into the window, with no blit in between.
-            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-            auto* to = static_cast<std::uint8_t*>(surface->pixels);
-            if (surface->pitch == 640 * 4) {
-                std::memcpy(to, pixels, 640 * 640 * 4);
-            } else {
-                for (int y = 0; y < 640; ++y) std::memcpy(to + y * surface->pitch, pixels + y * 640, 640 * 4);
-            }
-            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            if (SDL_UpdateWindowSurface(window_) != 0) return false;
-            Pace();
-            return true;
+        if (surface != shownSurface_ || surface->w != shownWidth_ || surface->h != shownHeight_) {
+            wholeNext_ = true;  // a new or resized window surface holds nothing of the frame yet
         }
-        std::memcpy(frame_->pixels, pixels, 640 * 640 * 4);
-        const Letterbox box = Fit(surface->w, surface->h);
-        SDL_Rect target{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
-                        static_cast<int>(std::lround(640 * box.scale)),
-                        static_cast<int>(std::lround(640 * box.scale))};
-        if (target.w != surface->w || target.h != surface->h) {
-            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const FrameRect whole{0, 0, 640, 640};
+        if (wholeNext_) changed = std::span<const FrameRect>(&whole, 1);
+        if (!changed.empty()) {
+            const bool shown = IsDirect(surface) ? PresentDirect(surface, pixels, changed)
+                                                 : PresentLetterboxed(surface, pixels);
+            if (!shown) return false;
+            wholeNext_ = false;
+            shownSurface_ = surface;
+            shownWidth_ = surface->w;
+            shownHeight_ = surface->h;
         }
-        if (target.w == 640 && target.h == 640) {
-            SDL_BlitSurface(frame_, nullptr, surface, &target);
-        } else {
-            SDL_BlitScaled(frame_, nullptr, surface, &target);
-        }
-        if (SDL_UpdateWindowSurface(window_) != 0) return false;
         Pace();
         return true;
     }
@@ -223,12 +213,16 @@ public:
         const Uint32 flags = kind == KIT_MESSAGE_ERROR_OK ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
         SDL_MessageBoxData data{flags, nullptr, caption, text, count, buttons, nullptr};
         int answer = -1;
-        if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
+        const auto before = Clock::now();
+        const int shown = SDL_ShowMessageBox(&data, &answer);
+        FrameWaited(Clock::now() - before);  // the player's time to answer is no work
+        if (shown != 0 || answer < 0) {
             std::fprintf(stderr, "%s: %s\n", caption, text);
             // A close press whose question cannot be shown still closes.
             answer = kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_YES : KIT_ANSWER_OK;
         }
         nextPresent_ = Clock::now();
+        wholeNext_ = true;  // the box may have covered the window
         return answer;
     }
 
@@ -317,6 +311,52 @@ private:
         return scale;
     }
 
+    // The usual case: a 640 x 640 window whose surface takes the frame's pixels as they are.
+    static bool IsDirect(const SDL_Surface* surface)
+    {
+        return surface->w == 640 && surface->h == 640 && surface->format->format == SDL_PIXELFORMAT_XRGB8888;
+    }
+
+    // Copies only the changed rectangles straight into the window surface and sends only them.
+    bool PresentDirect(SDL_Surface* surface, const std::uint32_t* pixels, std::span<const FrameRect> changed)
+    {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        auto* to = static_cast<std::uint8_t*>(surface->pixels);
+        SDL_Rect rects[kMaxChangedRects];
+        int count = 0;
+        for (const FrameRect& r : changed) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                std::memcpy(to + static_cast<std::ptrdiff_t>(y) * surface->pitch + r.x * 4,
+                            pixels + static_cast<std::ptrdiff_t>(y) * 640 + r.x, static_cast<std::size_t>(r.w) * 4);
+            }
+            if (count < kMaxChangedRects) rects[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (changed.size() > static_cast<std::size_t>(kMaxChangedRects)) {
+            return SDL_UpdateWindowSurface(window_) == 0;
+        }
+        return SDL_UpdateWindowSurfaceRects(window_, rects, count) == 0;
+    }
+
+    // Any other window size: the whole frame, scaled to fit and centred on black.
+    bool PresentLetterboxed(SDL_Surface* surface, const std::uint32_t* pixels)
+    {
+        std::memcpy(frame_->pixels, pixels, 640 * 640 * 4);
+        const Letterbox box = Fit(surface->w, surface->h);
+        SDL_Rect target{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+                        static_cast<int>(std::lround(640 * box.scale)),
+                        static_cast<int>(std::lround(640 * box.scale))};
+        if (target.w != surface->w || target.h != surface->h) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        if (target.w == 640 && target.h == 640) {
+            SDL_BlitSurface(frame_, nullptr, surface, &target);
+        } else {
+            SDL_BlitScaled(frame_, nullptr, surface, &target);
+        }
+        return SDL_UpdateWindowSurface(window_) == 0;
+    }
+
     void Handle(const SDL_Event& event, int* closePresses, bool* gone)
     {
         if (event.type == SDL_QUIT) {
@@ -326,6 +366,8 @@ private:
         if (event.type != SDL_WINDOWEVENT) return;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: ++*closePresses; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: wholeNext_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: paused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: paused_ = false; break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -346,7 +388,10 @@ private:
             nextPresent_ = now;  // fell far behind (a stall): don't rush to catch up
             return;
         }
-        if (nextPresent_ > now) std::this_thread::sleep_until(nextPresent_);
+        if (nextPresent_ > now) {
+            std::this_thread::sleep_until(nextPresent_);
+            FrameWaited(Clock::now() - now);
+        }
     }
 
     SDL_Window* window_ = nullptr;
@@ -358,6 +403,11 @@ private:
     bool audioUp_ = false;
     bool paused_ = false;
     bool minimised_ = false;
+    // The window surface shows the last frame unless this is set or the surface changed.
+    bool wholeNext_ = true;
+    const SDL_Surface* shownSurface_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     Clock::time_point nextPresent_{};
 };
 

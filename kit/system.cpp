@@ -6,6 +6,7 @@
 
 #include "kit/backend.h"
 #include "kit/draw_internal.h"
+#include "kit/frame_times.h"
 #include "kit/handles.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
@@ -72,6 +73,7 @@ int KitStartup()
         return -1;
     }
     started = true;
+    OpenFrameTimes();
     StartAudio();
     // Fresh pages are dear in the middle of a game's preparation and cheap here.
     ReserveSoftImagePixels();
@@ -84,6 +86,7 @@ int KitPumpEvents()
 {
     ++frameNumber;
     if (!started) return -1;
+    BeginFrameTime(frameNumber);
     if (windowGone) return -1;
     int presses = 0;
     bool gone = false;
@@ -102,7 +105,8 @@ int KitPumpEvents()
 int KitPresent()
 {
     if (!started) return -1;
-    return backend->Present(FramePixels()) ? 0 : -1;
+    const FrameRect whole{0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE};
+    return backend->Present(FramePixels(), std::span<const FrameRect>(&whole, 1)) ? 0 : -1;
 }
 
 int KitShutdown()
@@ -112,6 +116,7 @@ int KitShutdown()
     FreeAllImages();
     FreeAllFonts();
     if (started) {
+        CloseFrameTimes();
         StopAudio();
         backend->Shutdown();
     }

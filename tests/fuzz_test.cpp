@@ -254,7 +254,7 @@ public:
         fuzzer_->closes = 0;
         if (kit::FrameNumber() > fuzzer_->frames_ || fuzzer_->failed) *gone = true;
     }
-    bool Present(const std::uint32_t*) override
+    bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override
     {
         fuzzer_->AfterFrame(kit::FrameNumber());
         return true;

@@ -133,3 +133,29 @@ TEST_F(ReplayRunner, FramesLimitAndCloseEndTheRunWithStatusZero)
 }
 
 }  // namespace
+
+namespace {
+
+// One "F WORK_US" line per frame run, in order; an unwritable path only costs the times.
+TEST_F(ReplayRunner, FrameTimesListEveryFrameWithItsWork)
+{
+    const fs::path times = dir_ / "times.txt";
+    const Outcome outcome = RunReplay("--frames 30", "QUORENTA_FRAME_TIMES=" + times.string());
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    std::istringstream lines(ReadAll(times));
+    int expected = 1;
+    int frame = 0;
+    long long work = -1;
+    while (lines >> frame >> work) {
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GE(work, 0);
+    }
+    EXPECT_TRUE(lines.eof()) << "every line is two numbers";
+    EXPECT_EQ(expected, 32) << "frames 1 to 31: the 31st is the one that finds the window closed";
+
+    const Outcome unwritable = RunReplay("--frames 3", "QUORENTA_FRAME_TIMES=" + (dir_ / "no/such/dir").string());
+    EXPECT_EQ(unwritable.status, 0) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("could not write"), std::string::npos) << unwritable.output;
+}
+
+}  // namespace

@@ -32,7 +32,7 @@ public:
         *closePresses += controls_->closePresses;
         controls_->closePresses = 0;
     }
-    bool Present(const std::uint32_t* pixels) override
+    bool Present(const std::uint32_t* pixels, std::span<const kit::FrameRect>) override
     {
         frame_->assign(pixels, pixels + KIT_FRAME_SIZE * KIT_FRAME_SIZE);
         return true;
