@@ -17,14 +17,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quorenta developers")
 set(CPACK_PACKAGE_CONTACT "The Quorenta developers <maintainers@users.noreply.c-seed-6a577f4e.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture puzzle of triangles on turning hexagons")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- A picture is cut into triangle pieces that lie on a board of overlapping
- hexagons and is scrambled by turning hexagons. Put it back together by
- turning the hexagons with the mouse: a left click turns a hexagon a third of
- a turn anticlockwise, a right click a third of a turn clockwise.
- .
- Four difficulties, from 16 to 36 pieces, and six pictures; a move counter,
- a clock, one move to take back. Japanese texts throughout.")
+# The synopsis comes from the summary above; CPack indents these lines and marks the blank one.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A picture is cut into triangle pieces that lie on a board of overlapping
+hexagons and is scrambled by turning hexagons. Put it back together by
+turning the hexagons with the mouse: a left click turns a hexagon a third of
+a turn anticlockwise, a right click a third of a turn clockwise.
+
+Four difficulties, from 16 to 36 pieces, and six pictures; a move counter,
+a clock, one move to take back. Japanese texts throughout.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL deb)

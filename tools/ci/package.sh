@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package and checks it: lintian, contents, metadata, then installs it, starts it under Xvfb and removes it.
+#
+# The package is installed on this machine with dpkg and removed again at the end (also when a
+# check fails), so a rerun starts from the same state. Must run as root (or through sudo).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash tools/apt-install.sh lintian appstream desktop-file-utils man-db xvfb xauth xdotool imagemagick
+bash tools/package.sh
+deb=$(ls build-deb/quorenta_*_amd64.deb)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+work=$(mktemp -d)
+xvfb=""
+installed=0
+cleanup() {
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    if ((installed)); then $sudo dpkg -r quorenta >/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+echo "package: $deb, $(stat -c %s "$deb") bytes"
+
+# Lintian: no error and no warning (informational notes are allowed).
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v "running with root privileges" || true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+
+# Control fields: Debian's games section, dependencies from dpkg-shlibdeps (run-time libraries only).
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2-2.0-0 libfreetype6 libpng16-16 libfontconfig1 libc6 libstdc++6; do
+    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+! grep -q -- "-dev\b" <<<"$depends" || fail "Depends names a development package: $depends"
+for dep in $(sed 's/([^)]*)//g; s/,/ /g' <<<"$depends"); do
+    apt-cache show "$dep" >/dev/null 2>&1 || fail "dependency $dep is not a Debian package"
+done
+[ "$(zcat "$(dirname "$deb")/install/deb/changelog.gz" | head -1 | sed 's/.*(\(.*\)).*/\1/')" = "$version" ] ||
+    fail "tools/deb/changelog does not name version $version first"
+
+# Contents, unpacked into a scratch root.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+app_id=$(basename "$(ls "$root"/usr/share/metainfo/*.metainfo.xml)" .metainfo.xml)
+for path in usr/games/quorenta usr/libexec/quorenta/quorenta \
+            usr/share/games/quorenta/res/img/titleLogo.png usr/share/games/quorenta/res/snd/bgm.wav \
+            usr/share/games/quorenta/res/font/NotoSansCJKjp-Regular-subset.otf \
+            usr/share/applications/$app_id.desktop \
+            usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/quorenta.png \
+            usr/share/icons/hicolor/scalable/apps/quorenta.svg \
+            usr/share/man/man6/quorenta.6.gz \
+            usr/share/doc/quorenta/{copyright,changelog.gz,README.md,LICENSE,CREDITS.md}; do
+    [ -e "$root/$path" ] || fail "missing /$path"
+done
+diff <(cd res && find . -type f | sort) <(cd "$root/usr/share/games/quorenta/res" && find . -type f | sort) ||
+    fail "the packaged res/ differs from the source tree's"
+for size in 48 64 128 256; do
+    [ "$(identify -format %wx%h "$root/usr/share/icons/hicolor/${size}x${size}/apps/quorenta.png")" = "${size}x${size}" ] ||
+        fail "the ${size}x${size} icon has another size"
+done
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry invalid"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metainfo invalid"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "metainfo has no release $version"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/quorenta.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "manual page: $warnings"
+
+# Install on this machine (a leftover from an interrupted run is removed first).
+if dpkg-query -W -f='${Status}' quorenta 2>/dev/null | grep -q "install ok installed"; then
+    $sudo dpkg -r quorenta >/dev/null
+fi
+installed=1
+$sudo dpkg -i "$deb" >/dev/null
+dpkg-query -L quorenta >"$work/files"
+
+# Start it as the desktop entry does, as a player's session would: from an empty directory with
+# the usual PATH, no source tree. Its title frame must match the headless runner's.
+exec_line=$(sed -n 's/^Exec=//p' "/usr/share/applications/$app_id.desktop")
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display xdotool mousemove 1023 767
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec env -i HOME="$work/elsewhere" DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line) >"$work/game.log" 2>&1 &
+game=$!
+window=$(DISPLAY=$display timeout 20 xdotool search --sync --pid "$game" | head -1) ||
+    fail "no game window; the game said: $(cat "$work/game.log")"
+sleep 2
+DISPLAY=$display import -window "$window" "png:$work/window.png"
+[ "$(readlink "/proc/$game/cwd")" = /usr/share/games/quorenta ] || fail "the game does not run in its data directory"
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png"
+difference=$(compare -metric AE "$work/window.png" "$work/runner.png" null: 2>&1) || true
+[ "$difference" = 0 ] || fail "the installed game's title differs from the runner's in $difference pixels"
+
+# Remove: no file of the package may stay behind.
+$sudo dpkg -r quorenta >/dev/null
+installed=0
+while read -r path; do
+    [ -d "$path" ] && [ ! -L "$path" ] && continue
+    [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path is still there after dpkg -r"
+done <"$work/files"
+for dir in /usr/share/games/quorenta /usr/libexec/quorenta /usr/share/doc/quorenta; do
+    [ ! -e "$dir" ] || fail "$dir is still there after dpkg -r"
+done
+echo "package: quorenta $version checked: lintian, contents, metadata, install, start, removal"
