@@ -120,8 +120,8 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
                     continue;
                 }
                 for (int k = 0; k <= 5; ++k) {  // the six pictures
-                    std::string one = path;
-                    one.replace(d, 2, std::to_string(k));
+                    // Spliced rather than replace()d: GCC 12 at -O3 warns -Wrestrict inside replace().
+                    const std::string one = path.substr(0, d) + std::to_string(k) + path.substr(d + 2);
                     EXPECT_TRUE(known.count(one)) << one << " in " << entry.path();
                 }
             }

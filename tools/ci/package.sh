@@ -7,7 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/apt-install.sh lintian appstream desktop-file-utils man-db xvfb xauth xdotool imagemagick
+SECONDS=0
+step() { echo "package: $1 done at ${SECONDS} s"; }
 bash tools/package.sh
+step "build"
 deb=$(ls build-deb/quorenta_*_amd64.deb)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -26,8 +29,11 @@ fail() { echo "package: $*" >&2; exit 1; }
 echo "package: $deb, $(stat -c %s "$deb") bytes"
 
 # Lintian: no error and no warning (informational notes are allowed).
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v "running with root privileges" || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+lint=0
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || lint=$?
+grep -v "running with root privileges" "$work/lintian" || true
+((lint == 0)) || fail "lintian reports errors or warnings"
+step "lintian"
 
 # Control fields: Debian's games section, dependencies from dpkg-shlibdeps (run-time libraries only).
 version=$(dpkg-deb -f "$deb" Version)
@@ -37,9 +43,9 @@ for lib in libsdl2-2.0-0 libfreetype6 libpng16-16 libfontconfig1 libc6 libstdc++
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 ! grep -q -- "-dev\b" <<<"$depends" || fail "Depends names a development package: $depends"
-for dep in $(sed 's/([^)]*)//g; s/,/ /g' <<<"$depends"); do
-    apt-cache show "$dep" >/dev/null 2>&1 || fail "dependency $dep is not a Debian package"
-done
+# shellcheck disable=SC2046  # one package name per word
+apt-cache show $(sed 's/([^)]*)//g; s/,/ /g' <<<"$depends") >/dev/null 2>&1 ||
+    fail "a dependency is not a package Debian knows: $depends"
 [ "$(zcat "$(dirname "$deb")/install/deb/changelog.gz" | head -1 | sed 's/.*(\(.*\)).*/\1/')" = "$version" ] ||
     fail "tools/deb/changelog does not name version $version first"
 
@@ -69,6 +75,26 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metain
     fail "metainfo has no release $version"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/quorenta.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
+
+step "contents and metadata"
+
+# The package build has no tests: GoogleTest and Google Benchmark not even looked for.
+! grep -q "^GTest_DIR\|^benchmark_DIR" build-deb/CMakeCache.txt || fail "build-deb looked for the test libraries"
+! ninja -C build-deb -t targets all | grep -q "_test\b\|quorenta-bench" || fail "build-deb has test targets"
+
+# A plain `cmake --install` into a staging directory carries the same desktop files.
+DESTDIR=$work/stage cmake --install build-deb --prefix /usr/local >/dev/null
+stage=$work/stage/usr/local
+for path in bin/quorenta libexec/quorenta/quorenta share/quorenta/res/img/titleLogo.png \
+            share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/quorenta.png \
+            share/icons/hicolor/scalable/apps/quorenta.svg share/man/man6/quorenta.6 \
+            share/doc/quorenta/{README.md,LICENSE,CREDITS.md}; do
+    [ -e "$stage/$path" ] || fail "cmake --install: missing $path"
+done
+desktop-file-validate "$stage/share/applications/$app_id.desktop" || fail "installed desktop entry invalid"
+appstreamcli validate --no-net "$stage/share/metainfo/$app_id.metainfo.xml" >/dev/null || fail "installed metainfo invalid"
+
+step "cmake --install"
 
 # Install on this machine (a leftover from an interrupted run is removed first).
 if dpkg-query -W -f='${Status}' quorenta 2>/dev/null | grep -q "install ok installed"; then
@@ -102,6 +128,8 @@ wait "$game" || status=$?
 build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png"
 difference=$(compare -metric AE "$work/window.png" "$work/runner.png" null: 2>&1) || true
 [ "$difference" = 0 ] || fail "the installed game's title differs from the runner's in $difference pixels"
+
+step "install and start"
 
 # Remove: no file of the package may stay behind.
 $sudo dpkg -r quorenta >/dev/null
