@@ -1,7 +1,9 @@
 // The window backend on SDL2: a resizable letterboxed window, mouse, audio device, message boxes, pacing.
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,7 @@ Letterbox Fit(int width, int height)
     return box;
 }
 
+#ifndef _WIN32
 // A lost X connection ends the program at once, with a message and status 1. Xlib's own
 // handler calls exit(), whose clean-up would then run into the audio thread and SDL's calls
 // on the dead display.
@@ -57,6 +60,10 @@ void HandleLostDisplay()
     if (auto set = reinterpret_cast<SetIoHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(&DisplayLost);
     dlclose(x11);
 }
+#else
+// Windows has no X connection to lose.
+void HandleLostDisplay() {}
+#endif
 
 int ToFrame(double value)
 {

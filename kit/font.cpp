@@ -1,5 +1,4 @@
-// Font handles: a system font found through fontconfig or the bundled Japanese font, rendered by FreeType.
-#include <fontconfig/fontconfig.h>
+// Font handles: an installed font or the bundled Japanese font, rendered by FreeType.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -16,6 +15,7 @@
 #include "kit/font_internal.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
+#include "kit/system_font.h"
 
 namespace kit {
 
@@ -35,7 +35,6 @@ struct Font {
 namespace {
 
 FT_Library library = nullptr;
-bool fontconfigUp = false;
 std::map<int, std::unique_ptr<Font>> fonts;
 
 constexpr int kMaxFontSize = 512;
@@ -58,44 +57,6 @@ int WeightFromThickness(int thickness)
     if (thickness < 0) return 600;
     if (thickness == 0) return 400;
     return std::min(thickness, 9) * 100;
-}
-
-// A file of an installed family that is really named `face`: fontconfig always answers
-// with some font, so the family of its answer has to be checked.
-bool FindSystemFont(const char* face, int weight, bool italic, std::string* file, int* index)
-{
-    if (!fontconfigUp && !FcInit()) return false;
-    fontconfigUp = true;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-
-    bool found = false;
-    FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(face)) == 0) {
-            found = true;
-            break;
-        }
-    }
-    FcChar8* path = nullptr;
-    if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        *file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-    } else {
-        found = false;
-    }
-    FcPatternDestroy(match);
-    return found;
 }
 
 bool UseBundledOnly()
@@ -250,11 +211,7 @@ void FreeAllFonts()
         FT_Done_FreeType(library);
         library = nullptr;
     }
-    // Fontconfig keeps its configuration until told otherwise; the shutdown lets it go.
-    if (fontconfigUp) {
-        FcFini();
-        fontconfigUp = false;
-    }
+    ReleaseSystemFonts();
 }
 
 }  // namespace kit

@@ -1,5 +1,9 @@
 // Soft images: pixels in memory that the game reads and writes, and images made from them.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +29,16 @@
 namespace kit {
 
 namespace {
+
+void FreeBlock(char* base, std::size_t size)
+{
+#ifdef _WIN32
+    (void)size;
+    VirtualFree(base, 0, MEM_RELEASE);
+#else
+    munmap(base, size);
+#endif
+}
 
 // New soft images take their pixels from 2 MiB-aligned blocks of huge pages that are kept
 // once touched. A game makes dozens of small soft images in one frame; from the general heap
@@ -53,6 +67,11 @@ public:
             if (b.size - b.used >= bytes) return Take(i, bytes, block);
         }
         const std::size_t size = RoundUp(bytes, kBlock);
+#ifdef _WIN32
+        // Windows hands out whole pages on its own 64 KiB boundaries; a mapping is freed only whole.
+        char* base = static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        if (base == nullptr) return nullptr;
+#else
         void* raw = mmap(nullptr, size + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED) return nullptr;
         // Trim to a 2 MiB boundary so that the kernel can back the block with huge pages.
@@ -63,6 +82,7 @@ public:
         if (tail > 0) munmap(base + size, tail);
 #ifdef MADV_HUGEPAGE
         madvise(base, size, MADV_HUGEPAGE);
+#endif
 #endif
         KIT_POISON(base, size);  // the sanitizer sees only what has been handed out
         const Block fresh{base, size, 0, 0};
@@ -87,7 +107,7 @@ public:
         for (const Block& other : blocks_)
             if (other.live == 0) kept += other.size;
         if (kept > kKeep && blocks_.size() > 1) {
-            munmap(b.base, b.size);
+            FreeBlock(b.base, b.size);
             b.size = 0;  // stays as an empty slot so block numbers keep their meaning
             b.base = nullptr;
         }

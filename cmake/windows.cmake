@@ -1,0 +1,35 @@
+# Windows build: static libraries from CMAKE_PREFIX_PATH, one self-contained exe each, the game a GUI
+# program with its icon, version information and a manifest (high-DPI aware, UTF-8 code page).
+enable_language(RC)
+
+find_package(SDL2 REQUIRED CONFIG)
+find_package(freetype REQUIRED CONFIG)
+find_package(PNG REQUIRED)
+set(QUORENTA_LIBRARIES SDL2::SDL2-static freetype PNG::PNG shell32 ole32 uuid advapi32)
+
+# The system libraries are DLLs of every Windows; the C++ runtime and threads are linked in.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+set(QUORENTA_VERSION_TEXT "1.0.0")
+set(QUORENTA_VERSION_COMMAS "1,0,0,0")
+
+find_program(QUORENTA_CONVERT convert REQUIRED)
+set(QUORENTA_ICO ${CMAKE_BINARY_DIR}/quorenta.ico)
+add_custom_command(
+  OUTPUT ${QUORENTA_ICO}
+  COMMAND ${QUORENTA_CONVERT} ${CMAKE_SOURCE_DIR}/tools/desktop/quorenta.png -strip
+          -define icon:auto-resize=256,64,48,32,24,16 ${QUORENTA_ICO}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/desktop/quorenta.png
+  COMMENT "Icon for the Windows programs")
+
+configure_file(${CMAKE_SOURCE_DIR}/tools/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/tools/windows/quorenta.manifest ${CMAKE_BINARY_DIR}/quorenta.manifest COPYONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/quorenta.rc PROPERTIES
+  OBJECT_DEPENDS "${QUORENTA_ICO};${CMAKE_BINARY_DIR}/quorenta.manifest")
+
+# Called once both programs exist: the game without a console window, both with the resources.
+function(quorenta_windows_programs)
+  target_sources(quorenta PRIVATE ${CMAKE_BINARY_DIR}/quorenta.rc)
+  target_sources(quorenta-replay PRIVATE ${CMAKE_BINARY_DIR}/quorenta.rc)
+  target_link_options(quorenta PRIVATE -mwindows)
+endfunction()

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds the Windows x64 game with mingw-w64 and writes build-windows/quorenta-windows-x64.zip.
+#
+# Installs the missing Debian packages, cross-builds zlib, libpng, FreeType and SDL2 from Debian's
+# own source packages into build-windows/deps/ (kept there: later runs reuse them), then the game's
+# two programs, statically linked, and packs them with res/ and the read-me, licence and credits.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=build-windows
+
+packages=(g++-mingw-w64-x86-64 cmake ninja-build make patch zip imagemagick wine64 dpkg-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
+bash tools/debian-source.sh "$out" zlib libpng1.6 freetype libsdl2
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+deps=$root/$out/deps
+host=x86_64-w64-mingw32
+jobs=$(nproc)
+mkdir -p "$deps"
+
+# Each library is built once; its stamp names the source version and the options, so a change to
+# either rebuilds it.
+built() {  # built NAME DESCRIPTION: true when the library was built with exactly this description
+    [ -f "$deps/.built-$1" ] && [ "$(cat "$deps/.built-$1")" = "$2" ]
+}
+mark() { echo "$2" > "$deps/.built-$1"; }
+version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$out/src/$1/debian/changelog"; }
+
+# zlib: Debian builds it with -O3 -D_REENTRANT (its debian/rules). Its source package has no
+# Windows makefile, and the library is a handful of files: compiled here directly.
+desc="zlib $(version zlib) -O3 -D_REENTRANT"
+if ! built zlib "$desc"; then
+    echo "build-windows: $desc"
+    src=$out/src/zlib
+    obj=$out/lib-build/zlib
+    rm -rf "$obj"
+    mkdir -p "$obj" "$deps/include" "$deps/lib"
+    for c in adler32 crc32 deflate infback inffast inflate inftrees trees zutil compress uncompr \
+             gzclose gzlib gzread gzwrite; do
+        $host-gcc-posix -O3 -Wall -D_REENTRANT -c "$src/$c.c" -o "$obj/$c.o" &
+    done
+    wait
+    rm -f "$deps/lib/libz.a"
+    $host-ar rcs "$deps/lib/libz.a" "$obj"/*.o
+    cp "$src/zlib.h" "$src/zconf.h" "$deps/include/"
+    rm -rf "$obj"
+    mark zlib "$desc"
+fi
+
+cmake_lib() {  # cmake_lib NAME SOURCE-DIR CMAKE-OPTION...: configure, build and install into deps/
+    local name=$1 src=$2
+    shift 2
+    rm -rf "$out/lib-build/$name"
+    cmake -S "$src" -B "$out/lib-build/$name" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_PREFIX_PATH="$deps" -Wno-dev "$@" >/dev/null
+    ninja -C "$out/lib-build/$name" install >/dev/null
+    rm -rf "$out/lib-build/$name"
+}
+
+# libpng: the library alone (Debian's build adds only hardening flags and tests).
+desc="libpng $(version libpng1.6) static"
+if ! built libpng "$desc"; then
+    echo "build-windows: $desc"
+    cmake_lib libpng "$out/src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+        -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF -DZLIB_ROOT="$deps" -DSKIP_INSTALL_PROGRAMS=ON
+    mark libpng "$desc"
+fi
+
+# FreeType: Debian's patched options (include/freetype/config/ftoption.h) and its configure
+# choices: zlib and libpng in, bzip2 and HarfBuzz out. Brotli (WOFF2 only) is left out too.
+desc="freetype $(version freetype) zlib png -bzip2 -harfbuzz -brotli"
+if ! built freetype "$desc"; then
+    echo "build-windows: $desc"
+    cmake_lib freetype "$out/src/freetype" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    mark freetype "$desc"
+fi
+
+# SDL2: its Windows drivers (Debian's build turns them off only because it targets Linux).
+desc="libsdl2 $(version libsdl2) static"
+if ! built sdl2 "$desc"; then
+    echo "build-windows: $desc (a minute or two)"
+    cmake_lib sdl2 "$out/src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF
+    mark sdl2 "$desc"
+fi
+
+# The game.
+cmake -S . -B "$out/game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$deps" -DBUILD_TESTING=OFF >/dev/null
+ninja -C "$out/game" quorenta quorenta-replay
+
+# The zip: the programs stripped of their debug information, the data, and the papers.
+stage=$out/stage
+rm -rf "$stage"
+mkdir -p "$stage"
+for exe in quorenta quorenta-replay; do
+    $host-strip -o "$stage/$exe.exe" "$out/game/$exe.exe"
+done
+cp -r res "$stage/"
+cp res/CREDITS.md "$stage/CREDITS.md"
+# Windows shows the read-me with Notepad: CRLF line ends and a byte order mark keep it readable.
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README-windows.txt; } > "$stage/README.txt"
+# The libraries linked into the programs, with their copyright and licence texts.
+mkdir -p "$stage/licenses"
+for p in zlib libpng1.6 freetype libsdl2; do
+    cp "$out/src/$p/debian/copyright" "$stage/licenses/$p-$(version "$p").txt"
+done
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
+zip_path=$out/quorenta-windows-x64.zip
+rm -f "$zip_path"
+# Fixed times and order, so the same build gives the same zip.
+find "$stage" -exec touch -h -d '2000-01-01 00:00:00' {} +
+(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | TZ=UTC zip -q -X -9 -@ "$root/$zip_path")
+echo "build-windows: $zip_path ($(du -k "$zip_path" | cut -f1) KiB)"

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Windows game in a real window under Wine and Xvfb: the 640 x 640 window captioned "クォレンタ"
+# shows the same title as the headless runner, a few clicks open and close the credits, and the close
+# button on Wine's title bar ends the game with exit status 0.
+#
+#   tools/windows/wine-window-test.sh GAME-EXE
+#
+# Needs Xvfb, xdotool, ImageMagick, the native runner build/quorenta-replay, and WINEPREFIX set to a
+# prefix of its own (the test switches the prefix's windows to Wine's own title bars).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+exe=$(realpath "${1:?usage: $0 GAME-EXE}")
+wine=${WINE:-/usr/lib/wine/wine64}
+: "${WINEPREFIX:?set WINEPREFIX to the test's own Wine prefix}"
+export WINEDEBUG=${WINEDEBUG:--all}
+caption="クォレンタ"
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null || true
+    fi
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+fail() {
+    echo "wine-window-test: $*" >&2
+    [ ! -s "$work/game.log" ] || { echo "--- the game's output:" >&2; tail -n 20 "$work/game.log" >&2; }
+    exit 1
+}
+
+# No window manager: Wine then draws Windows' own frame, title bar and close button.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r number <"$work/display"
+export DISPLAY=":$number"
+
+# The headless runner's title with the mouse at rest, to compare the window's inside with.
+printf '0 5 635 0\n' > "$work/rest.txt"
+build/quorenta-replay --input "$work/rest.txt" --frames 60 --shot "60:$work/title.png" >/dev/null
+
+# Started from elsewhere, as a shortcut would: the game finds res/ beside the exe itself.
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$wine" "$exe") >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=$(timeout 60 xdotool search --sync --name "^$caption\$" | head -n 1) || true
+[ -n "$window" ] || fail "no window captioned $caption"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT of the whole frame
+# The frame: equal borders left, right and below, the title bar above.
+border=$(( (WIDTH - 640) / 2 ))
+top=$(( HEIGHT - 640 - border ))
+((border >= 0 && top > border)) || fail "frame ${WIDTH}x$HEIGHT cannot hold a 640 x 640 inside"
+echo "wine-window-test: window $window, frame ${WIDTH}x$HEIGHT, inside 640x640 at +$border+$top"
+
+inside() {  # inside NAME: the window's inside as a PNG
+    import -display "$DISPLAY" -window "$window" -crop "640x640+$border+$top" +repage "PNG24:$work/$1.png"
+}
+same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+move() { xdotool mousemove --window "$window" $((border + $1)) $((top + $2)); }
+# The button stays down a few frames, as a player's click does.
+click() { move "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
+
+move 5 635
+sleep 1
+inside shown
+same shown title || fail "the window's title differs from the headless runner's ($(compare -metric AE "$work/shown.png" "$work/title.png" null: 2>&1) pixels)"
+
+click 320 448  # クレジット
+sleep 2
+move 5 635
+sleep 0.5
+inside credits
+! same credits title || fail "the credits did not open"
+click 320 320  # any click closes them
+sleep 1
+move 5 635
+sleep 1
+inside back
+same back title || fail "the title after the credits differs from the first"
+
+# The close button, at the right end of the title bar.
+xdotool mousemove --window "$window" $((WIDTH - border - 9)) $(( (border + top) / 2 ))
+sleep 0.2
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+status=0
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the close button did not end the game"
+wait "$game_pid" || status=$?
+game_pid=
+((status == 0)) || fail "the game ended with status $status"
+echo "wine-window-test: caption, size, title picture, credits and the close button all as expected"
