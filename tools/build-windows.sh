@@ -115,7 +115,8 @@ cp res/CREDITS.md "$stage/CREDITS.md"
 # The libraries linked into the programs, with their copyright and licence texts.
 mkdir -p "$stage/licenses"
 for p in zlib libpng1.6 freetype libsdl2; do
-    cp "$out/src/$p/debian/copyright" "$stage/licenses/$p-$(version "$p").txt"
+    v=$(version "$p")
+    cp "$out/src/$p/debian/copyright" "$stage/licenses/$p-${v#*:}.txt"  # no epoch: no colon in a Windows name
 done
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 exe=$(realpath "${1:?usage: $0 GAME-EXE}")
 wine=${WINE:-/usr/lib/wine/wine64}
-: "${WINEPREFIX:?set WINEPREFIX to the test's own Wine prefix}"
+: "${WINEPREFIX:?set WINEPREFIX to a Wine prefix for this test alone}"
 export WINEDEBUG=${WINEDEBUG:--all}
 caption="クォレンタ"
 
