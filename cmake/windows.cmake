@@ -10,20 +10,13 @@ set(QUORENTA_LIBRARIES SDL2::SDL2-static freetype PNG::PNG shell32 ole32 uuid ad
 # The system libraries are DLLs of every Windows; the C++ runtime and threads are linked in.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(QUORENTA_VERSION_TEXT "1.0.0")
-set(QUORENTA_VERSION_COMMAS "1,0,0,0")
+set(QUORENTA_VERSION_TEXT "${PROJECT_VERSION}")
+set(QUORENTA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 
-find_program(QUORENTA_CONVERT convert REQUIRED)
-set(QUORENTA_ICO ${CMAKE_BINARY_DIR}/quorenta.ico)
-add_custom_command(
-  OUTPUT ${QUORENTA_ICO}
-  COMMAND ${QUORENTA_CONVERT} ${CMAKE_SOURCE_DIR}/tools/desktop/quorenta.png -strip
-          -define icon:auto-resize=256,64,48,32,24,16 ${QUORENTA_ICO}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/desktop/quorenta.png
-  COMMENT "Icon for the Windows programs")
+set(QUORENTA_ICO ${PROJECT_SOURCE_DIR}/tools/desktop/quorenta.ico)
 
-configure_file(${CMAKE_SOURCE_DIR}/tools/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/tools/windows/quorenta.manifest ${CMAKE_BINARY_DIR}/quorenta.manifest COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/tools/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/tools/windows/quorenta.manifest ${CMAKE_BINARY_DIR}/quorenta.manifest COPYONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/quorenta.rc PROPERTIES
   OBJECT_DEPENDS "${QUORENTA_ICO};${CMAKE_BINARY_DIR}/quorenta.manifest")
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=build-windows
 
-packages=(g++-mingw-w64-x86-64 cmake ninja-build make patch zip imagemagick wine64 dpkg-dev)
+packages=(g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -109,6 +109,7 @@ for exe in quorenta quorenta-replay; do
     $host-strip -o "$stage/$exe.exe" "$out/game/$exe.exe"
 done
 cp -r res "$stage/"
+cp LICENSE "$stage/LICENSE.txt"
 cp res/CREDITS.md "$stage/CREDITS.md"
 # Windows shows the read-me with Notepad: CRLF line ends and a byte order mark keep it readable.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README-windows.txt; } > "$stage/README.txt"

@@ -4,12 +4,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# What the Wine tests use besides the build's own packages.
+packages=(xvfb xauth xdotool imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
 t=$(date +%s)
 bash tools/build-windows.sh
 echo "ci windows: build took $(( $(date +%s) - t )) s"
 
 # The native side of the comparison (the test step has built the rest of build/).
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
 ninja -C build quorenta-replay quorenta-runner-check >/dev/null
 
 # A Wine prefix of our own inside the build folder; no Mono or Gecko prompts.
