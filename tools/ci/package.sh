@@ -129,6 +129,7 @@ build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png"
 difference=$(compare -metric AE "$work/window.png" "$work/runner.png" null: 2>&1) || true
 [ "$difference" = 0 ] || fail "the installed game's title differs from the runner's in $difference pixels"
 
+! grep -qF "$PWD" /usr/libexec/quorenta/quorenta || fail "the installed program names the source tree"
 step "install and start"
 
 # Remove: no file of the package may stay behind.
