@@ -18,7 +18,7 @@ int Usage(const char* problem)
     std::fprintf(stderr,
                  "quorenta-replay: %s\n"
                  "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-                 "[--answer yes|no] [--events PATH]\n",
+                 "[--answer yes|no|input] [--events PATH]\n",
                  problem);
     return 2;
 }
@@ -76,8 +76,10 @@ int main(int argc, char** argv)
                 options.answerYes = true;
             } else if (std::strcmp(value, "no") == 0) {
                 options.answerYes = false;
+            } else if (std::strcmp(value, "input") == 0) {
+                options.answerByInput = true;
             } else {
-                return Usage("--answer needs yes or no");
+                return Usage("--answer needs yes, no or input");
             }
         } else if (arg == "--events" && value) {
             options.eventsPath = value;

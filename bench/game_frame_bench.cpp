@@ -21,6 +21,7 @@
 #include "app/scene_list.h"
 #include "game/game_main.h"
 #include "kit/backend.h"
+#include "kit/input.h"
 #include "kit/backend_headless.h"
 #include "kit/draw_internal.h"
 #include "bench/frame_yardstick.h"
@@ -48,15 +49,15 @@ class BenchBackend final : public kit::Backend {
 public:
     bool Start(const char*, std::string*) override { return true; }
     void SetCaption(const char*) override {}
-    void Pump(bool, int*, bool*) override {}
-    bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override { return true; }
-    int MouseButtons() override { return mouse.buttons; }
-    void MousePosition(int* x, int* y) override
+    void Pump() override { PollInput(); }
+    void PollInput() override
     {
-        *x = mouse.x;
-        *y = mouse.y;
+        PollPointer();
+        kit::FeedButtonState(mouse.buttons);
     }
-    int MessageBox(const char*, const char*, int kind) override
+    void PollPointer() override { kit::FeedMotion(mouse.x, mouse.y); }
+    bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override { return true; }
+    int AnswerFor(int kind) override
     {
         return kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_NO : KIT_ANSWER_OK;
     }

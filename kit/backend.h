@@ -25,6 +25,8 @@ constexpr int kMaxChangedRects = 64;
 // (interleaved, already zeroed).
 using AudioMixFn = void (*)(float* out, int frames, void* user);
 
+// A backend hands every input it sees to the kit through the Feed functions of
+// kit/input.h; the kit latches the buttons and decides what keys and close presses mean.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -32,10 +34,16 @@ public:
     // Opens the window (or its stand-in). On failure returns false with a reason.
     virtual bool Start(const char* caption, std::string* error) = 0;
     virtual void SetCaption(const char* utf8) = 0;
-    // Handles pending events. Blocks while the window is inactive or minimised,
-    // returning at once when a close is under way. Adds the close-button presses
-    // seen to *closePresses; sets *gone when the window was destroyed.
-    virtual void Pump(bool closeEndsProgram, int* closePresses, bool* gone) = 0;
+    // Handles pending events, feeding them to the kit. Blocks while the window is
+    // inactive or minimised, returning at once when a close is under way
+    // (kit::CloseUnderWay()).
+    virtual void Pump() = 0;
+    // Feeds input that arrived since the last Pump; the kit calls it just before it
+    // reads the mouse buttons.
+    virtual void PollInput() {}
+    // Feeds the pointer's position as it is now; the kit calls it when the game asks
+    // where the mouse is.
+    virtual void PollPointer() {}
     // Paces to 60 frames a second and shows what changed. `pixels` is always the whole
     // 640 x 640 frame (0xFFRRGGBB), valid until the next drawing; `changed` lists the
     // rectangles where it differs from the frame of the last Present: disjoint, inside the
@@ -43,9 +51,15 @@ public:
     // The first Present after Start lists the whole frame. A backend may always send more
     // (after an expose, a resize, a dialog): `pixels` holds every pixel of the frame.
     virtual bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) = 0;
-    virtual int MouseButtons() = 0;
-    virtual void MousePosition(int* x, int* y) = 0;
-    virtual int MessageBox(const char* text, const char* caption, int kind) = 0;
+    // Full screen (the frame letterboxed on black) or back to the window; false when
+    // this backend cannot.
+    virtual bool SetFullscreen(bool /*on*/) { return false; }
+    // The answer the backend gives to a box itself (KIT_ANSWER_...), or -1 when the
+    // player answers it in the window. Headless runs answer from their options.
+    virtual int AnswerFor(int /*kind*/) { return -1; }
+    // A box outside the window, for when there is none (a failed start-up); returns the
+    // answer. This default writes it to stderr and answers no (or OK).
+    virtual int ShowSystemMessage(const char* text, const char* caption, int kind);
     // Audio device; false when there is none (the game then runs silently).
     virtual bool OpenAudio(AudioMixFn mix, void* user, int* sampleRate) = 0;
     virtual void LockAudio() {}
@@ -63,7 +77,8 @@ void SetBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
 bool HasBackend();
 
-// Number of KitPumpEvents calls so far: the frame now running (0 during start-up).
+// Number of frames so far: the frame now running (0 during start-up). Each pass of
+// the frame loop is one, and so is each frame a question stays open in the window.
 int FrameNumber();
 
 std::unique_ptr<Backend> MakeWindowBackend();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/png_io.h"
 
@@ -19,15 +20,9 @@ class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(HeadlessOptions options) : options_(std::move(options))
     {
-        // Mouse lines take effect in frame order (file order among equal frames).
-        for (const HeadlessInput& line : options_.input) {
-            if (line.close) {
-                ++closes_[line.frame];
-            } else {
-                mouse_.push_back(line);
-            }
-        }
-        std::stable_sort(mouse_.begin(), mouse_.end(),
+        // Lines take effect in frame order (file order among equal frames).
+        lines_ = options_.input;
+        std::stable_sort(lines_.begin(), lines_.end(),
                          [](const HeadlessInput& a, const HeadlessInput& b) { return a.frame < b.frame; });
         if (!options_.eventsPath.empty()) {
             // Binary: the log's lines end in "\n" on every system, so logs compare byte for byte.
@@ -42,6 +37,7 @@ public:
 
     bool Start(const char*, std::string* error) override
     {
+        next_ = 0;  // a new run of the program on this backend starts the script again
         if (options_.failStart) {
             *error = "no display (headless start refused)";
             return false;
@@ -51,12 +47,38 @@ public:
 
     void SetCaption(const char*) override {}
 
-    void Pump(bool, int* closePresses, bool* gone) override
+    // Feeds the lines of this frame (and any before it not yet fed) through the same
+    // path as a window's events.
+    void Pump() override
     {
         const int frame = FrameNumber();
-        auto close = closes_.find(frame);
-        if (close != closes_.end()) *closePresses += close->second;
-        if (frame > options_.frames) *gone = true;
+        while (next_ < lines_.size() && lines_[next_].frame <= frame) {
+            const HeadlessInput& line = lines_[next_++];
+            switch (line.kind) {
+            case HeadlessInput::Mouse:
+                // A mouse line followed by another fed now only existed in between readings.
+                if (next_ < lines_.size() && lines_[next_].frame <= frame && lines_[next_].kind == HeadlessInput::Mouse) {
+                    break;
+                }
+                FeedMotion(line.x, line.y);
+                FeedButtonState(line.buttons);
+                break;
+            case HeadlessInput::Tap:
+                FeedMotion(line.x, line.y);
+                FeedButtonDown(line.buttons);
+                FeedButtonUp(line.buttons);
+                break;
+            case HeadlessInput::Key: {
+                const bool alt = line.key.rfind("Alt+", 0) == 0 && line.key.size() > 4;
+                FeedKey(line.key.c_str() + (alt ? 4 : 0), alt);
+                break;
+            }
+            case HeadlessInput::Close:
+                if (line.frame == frame) FeedClose();
+                break;
+            }
+        }
+        if (frame > options_.frames) FeedGone();
     }
 
     bool Present(const std::uint32_t* pixels, std::span<const FrameRect>) override
@@ -72,17 +94,11 @@ public:
         return true;
     }
 
-    int MouseButtons() override { return Current().buttons; }
+    bool SetFullscreen(bool) override { return true; }
 
-    void MousePosition(int* x, int* y) override
+    int AnswerFor(int kind) override
     {
-        const HeadlessInput& state = Current();
-        *x = state.x;
-        *y = state.y;
-    }
-
-    int MessageBox(const char*, const char*, int kind) override
-    {
+        if (options_.answerByInput) return -1;
         if (kind != KIT_MESSAGE_QUESTION_YESNO) return KIT_ANSWER_OK;
         return options_.answerYes ? KIT_ANSWER_YES : KIT_ANSWER_NO;
     }
@@ -104,22 +120,9 @@ public:
     }
 
 private:
-    // The mouse state of the last input line at or before the current frame.
-    const HeadlessInput& Current()
-    {
-        static const HeadlessInput none;
-        const int frame = FrameNumber();
-        if (frame < lastFrame_) next_ = 0;  // a new run of the program on this backend
-        lastFrame_ = frame;
-        while (next_ < mouse_.size() && mouse_[next_].frame <= frame) ++next_;
-        return next_ == 0 ? none : mouse_[next_ - 1];
-    }
-
     HeadlessOptions options_;
-    std::vector<HeadlessInput> mouse_;
-    std::map<int, int> closes_;
+    std::vector<HeadlessInput> lines_;
     std::size_t next_ = 0;
-    int lastFrame_ = 0;
     std::FILE* events_ = nullptr;
 };
 
@@ -156,7 +159,15 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
         HeadlessInput line;
         bool ok = ParseInt(parts[0], &line.frame) && line.frame >= 0;
         if (ok && parts.size() == 2 && parts[1] == "close") {
-            line.close = true;
+            line.kind = HeadlessInput::Close;
+        } else if (ok && parts.size() >= 3 && parts[1] == "key") {
+            line.kind = HeadlessInput::Key;
+            // Key names may have spaces ("Keypad Enter").
+            for (std::size_t i = 2; i < parts.size(); ++i) line.key += (i > 2 ? " " : "") + parts[i];
+        } else if (ok && parts.size() == 5 && parts[1] == "tap") {
+            line.kind = HeadlessInput::Tap;
+            ok = ParseInt(parts[2], &line.x) && ParseInt(parts[3], &line.y) &&
+                 ParseInt(parts[4], &line.buttons) && line.buttons >= 1 && line.buttons <= 7;
         } else if (ok && parts.size() == 4) {
             ok = ParseInt(parts[1], &line.x) && ParseInt(parts[2], &line.y) &&
                  ParseInt(parts[3], &line.buttons) && line.buttons >= 0 && line.buttons <= 7;
@@ -164,7 +175,8 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
             ok = false;
         }
         if (!ok) {
-            *error = "line " + std::to_string(number) + ": expected 'F X Y B' or 'F close': " + raw;
+            *error = "line " + std::to_string(number) +
+                     ": expected 'F X Y B', 'F tap X Y B', 'F key NAME' or 'F close': " + raw;
             return false;
         }
         out->push_back(line);

@@ -12,15 +12,20 @@
 
 namespace kit {
 
-// One line of an input script: from `frame` on, the mouse is at (x, y) with
-// `buttons` down; or, with `close`, the close button is pressed before that
-// frame's KitPumpEvents.
+// One line of an input script, taking effect before that frame's reading:
+//  "F X Y B"      from frame F on, the mouse is at (x, y) with `buttons` down;
+//  "F close"      the close button is pressed;
+//  "F tap X Y B"  the mouse moves to (x, y) and `buttons` go down and up again;
+//  "F key NAME"   a key is pressed and released (NAME as SDL names keys; "Alt+" in
+//                 front while an Alt key is held).
 struct HeadlessInput {
+    enum Kind { Mouse, Close, Tap, Key };
     int frame = 0;
-    bool close = false;
+    Kind kind = Mouse;
     int x = 0;
     int y = 0;
     int buttons = 0;
+    std::string key;
 };
 
 struct HeadlessOptions {
@@ -28,6 +33,9 @@ struct HeadlessOptions {
     int frames = 600;                  // after this frame the window counts as closed
     std::map<int, std::string> shots;  // frame -> PNG path
     bool answerYes = false;            // answer to every Yes/No box
+    // Instead: the box is drawn in the frame and answered by the script's keys and
+    // clicks; each frame it stays open is a frame of the run, the game's own standing still.
+    bool answerByInput = false;
     std::string eventsPath;            // empty: no events file
     // Tests: called at every present with the frame number and the frame.
     std::function<void(int frame, const std::uint32_t* pixels)> onPresent;

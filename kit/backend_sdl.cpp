@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "kit/backend.h"
+#include "kit/input.h"
 #include "kit/kit.h"
 
 namespace kit {
@@ -122,20 +123,34 @@ public:
         if (window_) SDL_SetWindowTitle(window_, utf8);
     }
 
-    void Pump(bool, int* closePresses, bool* gone) override
+    void Pump() override
     {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event, closePresses, gone);
+        while (SDL_PollEvent(&event)) Handle(event);
         // Inactive or minimised: wait for the window to come back, so the whole
         // game, its clock included, stands still. A close ends the wait at once.
-        while ((paused_ || minimised_) && *closePresses == 0 && !*gone) {
+        while ((paused_ || minimised_) && !CloseUnderWay()) {
             const auto before = Clock::now();
             const bool got = SDL_WaitEvent(&event) != 0;
             nextPresent_ = Clock::now();
             FrameWaited(nextPresent_ - before);
             if (!got) break;
-            Handle(event, closePresses, gone);
+            Handle(event);
         }
+        FeedPointer();
+    }
+
+    // Button events that came in since the pump, taken out of the queue ahead of the rest,
+    // so the reading sees every press.
+    void PollInput() override
+    {
+        SDL_PumpEvents();
+        SDL_Event events[16];
+        int count = 0;
+        while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP)) > 0) {
+            for (int i = 0; i < count; ++i) Handle(events[i]);
+        }
+        FeedPointer();
     }
 
     bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
@@ -161,21 +176,11 @@ public:
         return true;
     }
 
-    int MouseButtons() override
-    {
-        SDL_PumpEvents();
-        const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-        int buttons = 0;
-        if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) buttons |= 1;
-        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) buttons |= 2;
-        if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) buttons |= 4;
-        return buttons;
-    }
+    void PollPointer() override { FeedPointer(); }
 
-    void MousePosition(int* x, int* y) override
+    // The pointer in frame pixels, fed to the kit.
+    void FeedPointer()
     {
-        *x = -1;
-        *y = -1;
         if (!window_) return;
         int ww = 0;
         int wh = 0;
@@ -200,11 +205,10 @@ public:
             px = gx - wx;
             py = gy - wy;
         }
-        *x = ToFrame((px - box.left) / box.scale);
-        *y = ToFrame((py - box.top) / box.scale);
+        FeedMotion(ToFrame((px - box.left) / box.scale), ToFrame((py - box.top) / box.scale));
     }
 
-    int MessageBox(const char* text, const char* caption, int kind) override
+    int ShowSystemMessage(const char* text, const char* caption, int kind) override
     {
         SDL_MessageBoxButtonData buttons[2];
         int count = 0;
@@ -364,15 +368,31 @@ private:
         return SDL_UpdateWindowSurface(window_) == 0;
     }
 
-    void Handle(const SDL_Event& event, int* closePresses, bool* gone)
+    void Handle(const SDL_Event& event)
     {
-        if (event.type == SDL_QUIT) {
-            *gone = true;  // a signal or the session ending, not the close button
+        switch (event.type) {
+        case SDL_QUIT: FeedGone(); return;  // a signal or the session ending, not the close button
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = ButtonBit(event.button.button);
+            if (button == 0) return;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                FeedButtonDown(button);
+            } else {
+                FeedButtonUp(button);
+            }
             return;
         }
-        if (event.type != SDL_WINDOWEVENT) return;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0) {
+                FeedKey(SDL_GetKeyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_ALT) != 0);
+            }
+            return;
+        case SDL_WINDOWEVENT: break;
+        default: return;
+        }
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: ++*closePresses; break;
+        case SDL_WINDOWEVENT_CLOSE: FeedClose(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: wholeNext_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: paused_ = true; break;
@@ -383,6 +403,16 @@ private:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
         default: break;
+        }
+    }
+
+    static int ButtonBit(Uint8 button)
+    {
+        switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
         }
     }
 

@@ -25,6 +25,7 @@
 // (x + 1 + (x >> 8)) >> 8 or ((x + 1) * 257) >> 16, both exact for every x up to
 // 255 * 255 (checked exhaustively), the largest value any formula here divides.
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -44,11 +45,19 @@ namespace {
 
 constexpr int kSize = KIT_FRAME_SIZE;
 
-alignas(64) std::uint32_t gFrame[kSize * kSize];
+// Two frames that change places at every clear: the one being drawn, and the one shown
+// before it, which a dialog draws over and which costs nothing to keep.
+alignas(64) std::uint32_t gFrames[2][kSize * kSize];
+std::uint32_t* gFrame = gFrames[0];
+std::uint32_t* gLastFrame = gFrames[1];
 DrawState gState;
 
 struct FrameInit {
-    FrameInit() { std::fill(gFrame, gFrame + kSize * kSize, 0xFFFFFFFFu); }
+    FrameInit()
+    {
+        std::fill(gFrames[0], gFrames[0] + kSize * kSize, 0xFFFFFFFFu);
+        std::fill(gFrames[1], gFrames[1] + kSize * kSize, 0xFFFFFFFFu);
+    }
 } gFrameInit;
 
 inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -298,6 +307,8 @@ std::uint32_t ApplyBrightness(std::uint32_t argb)
 }
 
 std::uint32_t* FramePixels() { return gFrame; }
+const std::uint32_t* LastFramePixels() { return gLastFrame; }
+void SetDrawState(const DrawState& state) { gState = state; }
 
 void FillFrame(KitColour colour)
 {
@@ -483,6 +494,7 @@ int KitClearColour(int r, int g, int b)
 
 int KitClearFrame()
 {
+    std::swap(kit::gFrame, kit::gLastFrame);
     kit::FillFrame(gState.clearColour);
     return 0;
 }

@@ -9,6 +9,8 @@ namespace kit {
 
 // The 640 x 640 frame, 0xFFRRGGBB, row after row.
 std::uint32_t* FramePixels();
+// The frame as it was before the last KitClearFrame: the one on screen while the next is drawn.
+const std::uint32_t* LastFramePixels();
 
 // Draws `colour` through an 8-bit coverage mask (w x h, `pitch` bytes a row) with
 // its top left at (x, y), under the current blend, brightness and clip; coverage
@@ -19,6 +21,9 @@ void DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int 
 // Back to blend none, full brightness, whole-frame clip, clear colour white, frame white.
 void ResetDrawState();
 void FillFrame(KitColour colour);
+struct DrawState;
+// Puts back a draw state taken with CurrentDrawState (kit/blend.h).
+void SetDrawState(const DrawState& state);
 
 // Seeds KitRandom's generator (KitStartup does it from the clock or QUORENTA_SEED).
 void SeedRandom(std::uint32_t seed);

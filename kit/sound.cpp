@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -40,6 +41,8 @@ struct Sound {
 std::map<int, std::unique_ptr<Sound>> sounds;
 bool audioOpen = false;
 int deviceRate = 0;
+// The player's mute key: read by the mixer without the lock.
+std::atomic<bool> muted{false};
 
 // Holds the audio device's lock, so the mixer never sees a half-made change.
 class AudioLock {
@@ -187,8 +190,13 @@ void MixAudio(float* out, int frames, void* /*user*/)
             }
         }
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Muted, the voices still run on, so unmuting picks the music up where it would be.
+    const bool silent = muted.load(std::memory_order_relaxed);
+    for (int i = 0; i < frames * 2; ++i) out[i] = silent ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
 }
+
+void SetMuted(bool on) { muted.store(on, std::memory_order_relaxed); }
+bool Muted() { return muted.load(std::memory_order_relaxed); }
 
 void StartAudio()
 {

@@ -18,6 +18,9 @@ double SoundGain(int sound);
 int SoundLastVoice(int sound);
 // Whether one voice of the sound is playing.
 bool SoundVoicePlaying(int sound, int voice);
+// The mute key's switch: everything keeps playing, silently.
+void SetMuted(bool on);
+bool Muted();
 // The mixer the device calls: adds every playing voice to `out` (stereo, `frames` frames).
 void MixAudio(float* out, int frames, void* user);
 

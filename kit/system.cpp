@@ -5,10 +5,13 @@
 #include <string>
 
 #include "kit/backend.h"
+#include "kit/blend.h"
 #include "kit/draw_internal.h"
 #include "kit/frame_times.h"
 #include "kit/handles.h"
 #include "kit/image_store.h"
+#include "kit/input.h"
+#include "kit/keys_internal.h"
 #include "kit/kit.h"
 #include "kit/sound_internal.h"
 
@@ -27,6 +30,8 @@ std::mt19937 generator;
 }  // namespace
 
 void SetBackend(std::unique_ptr<Backend> next) { backend = std::move(next); }
+bool KitStarted() { return started; }
+int NextFrame() { return ++frameNumber; }
 Backend& CurrentBackend() { return *backend; }
 bool HasBackend() { return backend != nullptr; }
 int FrameNumber() { return frameNumber; }
@@ -57,7 +62,12 @@ int KitStartup()
     closeEndsProgram = true;
     closeRequested = false;
     windowGone = false;
+    ResetInput();
+    ResetKeys();
+    // The clear colour set before start-up is kept.
+    const KitColour clear = CurrentDrawState().clearColour;
     ResetDrawState();
+    KitClearColour(static_cast<int>(clear >> 16), static_cast<int>((clear >> 8) & 0xFF), static_cast<int>(clear & 0xFF));
 
     std::uint32_t seed = backend->Milliseconds();
     if (const char* text = std::getenv("QUORENTA_SEED")) {
@@ -88,10 +98,9 @@ int KitPumpEvents()
     if (!started) return -1;
     BeginFrameTime(frameNumber);
     if (windowGone) return -1;
-    int presses = 0;
-    bool gone = false;
-    backend->Pump(closeEndsProgram, &presses, &gone);
-    if (gone) windowGone = true;
+    backend->Pump();
+    const int presses = TakeClosePresses();
+    if (WindowGoneFed()) windowGone = true;
     if (presses > 0) {
         if (closeEndsProgram) {
             windowGone = true;
@@ -125,20 +134,25 @@ int KitShutdown()
     closeEndsProgram = true;
     closeRequested = false;
     windowGone = false;
+    ResetInput();
     return 0;
 }
 
 int KitMouseButtons()
 {
     if (!started) return 0;
-    return backend->MouseButtons();
+    backend->PollInput();
+    return ReadButtons();
 }
 
 int KitMousePosition(int* x, int* y)
 {
     int mx = 0;
     int my = 0;
-    if (started) backend->MousePosition(&mx, &my);
+    if (started) {
+        backend->PollPointer();
+        PointerPosition(&mx, &my);
+    }
     if (x) *x = mx;
     if (y) *y = my;
     return 0;
@@ -162,17 +176,6 @@ int KitRandom(int max)
     if (max < 0) return 0;
     const std::uint64_t value = generator();
     return static_cast<int>((value * (static_cast<std::uint64_t>(max) + 1)) >> 32);
-}
-
-int KitMessageBox(const char* text, const char* boxCaption, int kind)
-{
-    if (!text || !boxCaption) return -1;
-    KitLogEvent((std::string("message ") + boxCaption + " | " + text).c_str());
-    if (!backend) {
-        std::fprintf(stderr, "%s: %s\n", boxCaption, text);
-        return kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_NO : KIT_ANSWER_OK;
-    }
-    return backend->MessageBox(text, boxCaption, kind);
 }
 
 void KitDebugLog(const char* text)

@@ -64,6 +64,33 @@ TEST(FrameLoop, HoldCountersCountFrameEndsAndStartAtZero)
     EXPECT_EQ(result.presented, 6);
 }
 
+TEST(FrameLoop, TapsBetweenReadingsAreSeenTwiceAndMoveTheMouse)
+{
+    const struct {
+        const char* input;
+        std::vector<int> left;
+        std::vector<int> right;
+    } cases[] = {
+        // Down and up before frame 2's reading: held counts 1 and 2 in frames 3 and 4.
+        {"2 tap 7 7 1\n", {0, 0, 1, 2, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"2 tap 7 7 3\n", {0, 0, 1, 2, 0, 0}, {0, 0, 1, 2, 0, 0}},
+        // A tap on a held button releases it; the other button stays held.
+        {"1 5 5 3\n3 tap 7 7 1\n", {0, 1, 2, 3, 4, 0}, {0, 1, 2, 3, 4, 5}},
+        // Mouse lines keep their meaning: a state only in between readings is never seen.
+        {"0 5 5 1\n1 5 5 0\n3 5 5 1\n3 5 5 0\n", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        HeadlessRun run;
+        run.input = c.input;
+        run.frames = 6;
+        run.program.firstScene = &MakeHoldProbe;
+        RunHeadless(run);
+        EXPECT_EQ(leftSeen, c.left) << c.input;
+        EXPECT_EQ(rightSeen, c.right) << c.input;
+    }
+}
+
 TEST(FrameLoop, CloseEndsTheLoopAtTheNextPump)
 {
     Reset();

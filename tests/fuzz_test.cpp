@@ -16,6 +16,7 @@
 #include "game/board_model.h"
 #include "game/game_main.h"
 #include "kit/backend.h"
+#include "kit/input.h"
 #include "kit/kit.h"
 #include "tests/support/game_plan.h"
 
@@ -248,24 +249,24 @@ public:
     explicit FuzzBackend(Fuzzer* fuzzer) : fuzzer_(fuzzer) {}
     bool Start(const char*, std::string*) override { return true; }
     void SetCaption(const char*) override {}
-    void Pump(bool, int* closePresses, bool* gone) override
+    void Pump() override
     {
-        *closePresses += fuzzer_->closes;
-        fuzzer_->closes = 0;
-        if (kit::FrameNumber() > fuzzer_->frames_ || fuzzer_->failed) *gone = true;
+        for (; fuzzer_->closes > 0; --fuzzer_->closes) kit::FeedClose();
+        if (kit::FrameNumber() > fuzzer_->frames_ || fuzzer_->failed) kit::FeedGone();
+        PollInput();
     }
+    void PollInput() override
+    {
+        PollPointer();
+        kit::FeedButtonState(fuzzer_->buttons);
+    }
+    void PollPointer() override { kit::FeedMotion(fuzzer_->x, fuzzer_->y); }
     bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override
     {
         fuzzer_->AfterFrame(kit::FrameNumber());
         return true;
     }
-    int MouseButtons() override { return fuzzer_->buttons; }
-    void MousePosition(int* x, int* y) override
-    {
-        *x = fuzzer_->x;
-        *y = fuzzer_->y;
-    }
-    int MessageBox(const char*, const char*, int kind) override
+    int AnswerFor(int kind) override
     {
         return kind == KIT_MESSAGE_QUESTION_YESNO ? fuzzer_->Answer() : KIT_ANSWER_OK;
     }

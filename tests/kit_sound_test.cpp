@@ -32,11 +32,9 @@ public:
     }
     bool Start(const char*, std::string*) override { return true; }
     void SetCaption(const char*) override {}
-    void Pump(bool, int*, bool*) override {}
+    void Pump() override {}
     bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override { return true; }
-    int MouseButtons() override { return 0; }
-    void MousePosition(int* x, int* y) override { *x = *y = 0; }
-    int MessageBox(const char*, const char*, int) override { return KIT_ANSWER_OK; }
+    int AnswerFor(int) override { return KIT_ANSWER_OK; }
     bool OpenAudio(kit::AudioMixFn mix, void* user, int* rate) override
     {
         if (!hasDevice_) return false;

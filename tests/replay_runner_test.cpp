@@ -72,6 +72,9 @@ TEST_F(ReplayRunner, MalformedInputIsRejectedBeforeAnythingRuns)
         {"5 10 10\n", "line 1"},
         {"1 10 10 0\n3 shut\n", "line 2"},
         {"-1 0 0 0\n", "line 1"},
+        {"1 0 0 0\n2 tap 5 5 0\n", "line 2"},
+        {"2 tap 5 5\n", "line 1"},
+        {"3 key\n", "line 1"},
     };
     for (const auto& c : cases) {
         const fs::path input = Write("bad.txt", c.script);

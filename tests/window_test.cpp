@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -243,13 +244,15 @@ protected:
 
     void Rest() { Xdo("mousemove --window " + std::to_string(window_) + " " + std::to_string(kRestX) + " " + std::to_string(kRestY)); }
 
-    // A press long enough to be seen at a frame's end, then the mouse back to rest.
+    // A press long enough to be seen at a frame's end, then the mouse back to rest; or,
+    // with quickClicks_, a click as a touchpad's tap sends it: press and release back to back.
     void Click(int x, int y)
     {
         const std::string w = std::to_string(window_);
-        ASSERT_EQ(Xdo("mousemove --window " + w + " " + std::to_string(x) + " " + std::to_string(y) +
-                      " sleep 0.1 mousedown 1 sleep 0.2 mouseup 1 sleep 0.1 mousemove --window " + w + " " +
-                      std::to_string(kRestX) + " " + std::to_string(kRestY)),
+        const std::string press = quickClicks_ ? " click 1" : " mousedown 1 sleep 0.2 mouseup 1";
+        ASSERT_EQ(Xdo("mousemove --window " + w + " " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1" +
+                      press + " sleep 0.1 mousemove --window " + w + " " + std::to_string(kRestX) + " " +
+                      std::to_string(kRestY)),
                   0);
     }
 
@@ -298,6 +301,7 @@ protected:
     std::unique_ptr<Child> xvfb_;
     std::unique_ptr<Child> game_;
     unsigned long window_ = 0;
+    bool quickClicks_ = false;
 };
 
 // Headless pictures of the steps the window test takes, keyed by name.
@@ -338,35 +342,82 @@ const std::vector<Rect> kClock = {{0, 34, 384, 64}};
 const std::vector<Rect> kResultTime = {{160, 568, 352, 640}};
 const std::vector<Rect> kPrompt = {{0, 420, 640, 452}};
 
+// Headless pictures of the credits overlay and of the title after it, opened and closed by taps.
+std::map<std::string, std::vector<std::uint32_t>> CreditsScreens(const fs::path& dir)
+{
+    std::ofstream(dir / "credits.txt") << "10 tap 320 450 1\n80 tap 320 300 1\n";
+    const std::string command = "cd " + ShellQuote(QUORENTA_SOURCE_DIR) + " && " + ShellQuote(QUORENTA_REPLAY) +
+                                " --input " + ShellQuote((dir / "credits.txt").string()) + " --frames 120 --shot 70:" +
+                                ShellQuote((dir / "credits.ref.png").string()) + " --shot 120:" +
+                                ShellQuote((dir / "credits-closed.ref.png").string());
+    std::string output;
+    if (RunCommand(command, &output) != 0) ADD_FAILURE() << command << "\n" << output;
+    return {{"credits", ReadRgb(dir / "credits.ref.png")}, {"credits-closed", ReadRgb(dir / "credits-closed.ref.png")}};
+}
+
+// Title to results and back, clicking with `click` and checking each step with `expect`.
+void PlayWholeGame(const std::function<void(int, int)>& click,
+                   const std::function<void(const std::string&, const std::vector<Rect>&)>& expect,
+                   const PlannedGame& game)
+{
+    click(320, 380);  // "ゲームスタート"
+    expect("difficulty", {});
+    click(256, 280);  // "Easy"
+    expect("picture", {});
+    click(160, 240);  // the first picture
+    expect("picture-chosen", {});
+    click(320, 520);  // "決定"
+    expect("instructions", kPrompt);
+    click(kRestX, kRestY);
+    expect("play-0", kClock);
+    for (std::size_t m = 0; m < game.moves.size(); ++m) {
+        const auto point = HexagonPoint(0, 0, game.moves[m]);
+        click(point.first, point.second);
+        if (m + 1 < game.moves.size()) expect("play-" + std::to_string(m + 1), kClock);
+    }
+    expect("results", kResultTime);
+    click(kRestX, kRestY);
+    expect("title-again", {});
+}
+
 TEST_F(RealWindow, GameThroughRealMouseEventsMatchesTheHeadlessRunner)
 {
     const GamePlan plan = PlanGames(kSeed, {{0, 0}});
     ASSERT_EQ(plan.games.size(), 1u);
-    const PlannedGame& game = plan.games[0];
     auto screens = HeadlessScreens(plan, dir_);
     ASSERT_FALSE(screens.empty());
 
     StartGame("dummy");
     WaitForScreen("title", screens["title"]);
-    Click(320, 380);  // "ゲームスタート"
-    WaitForScreen("difficulty", screens["difficulty"]);
-    Click(256, 280);  // "Easy"
-    WaitForScreen("picture", screens["picture"]);
-    Click(160, 240);  // the first picture
-    WaitForScreen("picture-chosen", screens["picture-chosen"]);
-    Click(320, 520);  // "決定"
-    WaitForScreen("instructions", screens["instructions"], kPrompt);
-    Click(kRestX, kRestY);
-    WaitForScreen("play-0", screens["play-0"], kClock);
-    for (std::size_t m = 0; m < game.moves.size(); ++m) {
-        const auto point = HexagonPoint(0, 0, game.moves[m]);
-        Click(point.first, point.second);
-        const std::string name = "play-" + std::to_string(m + 1);
-        if (m + 1 < game.moves.size()) WaitForScreen(name, screens[name], kClock);
-    }
-    WaitForScreen("results", screens["results"], kResultTime);
-    Click(kRestX, kRestY);
-    WaitForScreen("title-again", screens["title-again"]);
+    PlayWholeGame(
+        [&](int x, int y) { Click(x, y); },
+        [&](const std::string& name, const std::vector<Rect>& masks) { WaitForScreen(name, screens[name], masks); },
+        plan.games[0]);
+    CloseAndExpectStatusZero();
+}
+
+// Press and release back to back, as tap-to-click and `xdotool click` send them, are seen
+// everywhere: on the title, the credits overlay (which closes on a held count of 2), the
+// board and the results.
+TEST_F(RealWindow, ClicksWithNoTimeBetweenPressAndReleaseAreAllSeen)
+{
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    ASSERT_EQ(plan.games.size(), 1u);
+    auto screens = HeadlessScreens(plan, dir_);
+    screens.merge(CreditsScreens(dir_));
+    ASSERT_FALSE(screens.empty());
+
+    quickClicks_ = true;
+    StartGame("dummy");
+    WaitForScreen("title", screens["title"]);
+    Click(320, 450);  // "クレジット"
+    WaitForScreen("credits", screens["credits"]);
+    Click(320, 300);
+    WaitForScreen("credits-closed", screens["credits-closed"]);
+    PlayWholeGame(
+        [&](int x, int y) { Click(x, y); },
+        [&](const std::string& name, const std::vector<Rect>& masks) { WaitForScreen(name, screens[name], masks); },
+        plan.games[0]);
     CloseAndExpectStatusZero();
 }
 

@@ -12,6 +12,7 @@
 #include "app/scene_list.h"
 #include "kit/backend.h"
 #include "kit/draw_internal.h"
+#include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/png_io.h"
 
@@ -27,23 +28,23 @@ public:
 
     bool Start(const char*, std::string*) override { return true; }
     void SetCaption(const char*) override {}
-    void Pump(bool, int* closePresses, bool*) override
+    void Pump() override
     {
-        *closePresses += controls_->closePresses;
-        controls_->closePresses = 0;
+        for (; controls_->closePresses > 0; --controls_->closePresses) kit::FeedClose();
+        PollInput();
     }
+    void PollInput() override
+    {
+        PollPointer();
+        kit::FeedButtonState(controls_->buttons);
+    }
+    void PollPointer() override { kit::FeedMotion(controls_->x, controls_->y); }
     bool Present(const std::uint32_t* pixels, std::span<const kit::FrameRect>) override
     {
         frame_->assign(pixels, pixels + KIT_FRAME_SIZE * KIT_FRAME_SIZE);
         return true;
     }
-    int MouseButtons() override { return controls_->buttons; }
-    void MousePosition(int* x, int* y) override
-    {
-        *x = controls_->x;
-        *y = controls_->y;
-    }
-    int MessageBox(const char*, const char*, int kind) override
+    int AnswerFor(int kind) override
     {
         if (kind != KIT_MESSAGE_QUESTION_YESNO) return KIT_ANSWER_OK;
         ++controls_->questions;

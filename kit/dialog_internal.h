@@ -1,0 +1,10 @@
+// Kit internals of the in-window dialog: whether one is open, and the keys it takes.
+#pragma once
+
+namespace kit {
+
+bool DialogOpen();
+// Gives a key press to the open dialog; false when no dialog is open.
+bool DialogKey(const char* name, bool alt);
+
+}  // namespace kit

@@ -1,0 +1,56 @@
+// The one path the player's input takes into the kit: backends feed what they see, the kit reads it once a frame.
+#pragma once
+
+namespace kit {
+
+// ---- fed by backends (window, headless runner, browser) ------------------------
+// Mouse buttons by bit, as KitMouseButtons reports them: 1 left, 2 right, 4 middle.
+void FeedButtonDown(int button);
+void FeedButtonUp(int button);
+// For sources that only know which buttons are held now: a press or a release for each
+// button that changed since the last call.
+void FeedButtonState(int buttons);
+// The pointer in frame pixels (0 ... 639 inside the frame; outside it, not clamped).
+void FeedMotion(int x, int y);
+// A key press, named as SDL names keys ("Escape", "F11", "Return", "Tab", "Left", "M");
+// `alt` when an Alt key is held. Key releases and auto-repeats are not fed.
+void FeedKey(const char* name, bool alt);
+// The window's close button.
+void FeedClose();
+// The window was destroyed, or the session is ending: the program ends.
+void FeedGone();
+// A close press or the window's end is waiting: blocking waits in a backend end at once.
+bool CloseUnderWay();
+
+// ---- read by the kit ------------------------------------------------------------
+// Holds the buttons between readings so that no click is lost:
+//  - a button that went down since the last reading reads as down, even if already up;
+//  - a press and a release both between two readings (a tap) read as down twice, then up;
+//  - a press that spans readings reads exactly as the button is.
+class ButtonLatch {
+public:
+    void Press(int buttons);
+    void Release(int buttons);
+    // The once-a-frame reading.
+    int Read();
+    int Held() const { return held_; }
+    void Reset() { *this = ButtonLatch(); }
+
+private:
+    int held_ = 0;         // down right now
+    int pressed_ = 0;      // went down since the last reading
+    int tapTail_ = 0;      // tapped before the last reading: one more reading as down
+};
+
+// Back to no buttons, no keys, no close, pointer at (0, 0); at start-up and shutdown.
+void ResetInput();
+// The frame loop's reading of the buttons (see ButtonLatch).
+int ReadButtons();
+// Buttons held right now, without taking a reading.
+int HeldButtons();
+void PointerPosition(int* x, int* y);
+// Close presses since the last call.
+int TakeClosePresses();
+bool WindowGoneFed();
+
+}  // namespace kit

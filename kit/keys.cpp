@@ -1,0 +1,58 @@
+// What the keys do: Escape as the close button, F11 and Alt+Enter full screen, M mute; an open dialog takes them first.
+#include <strings.h>
+
+#include <string>
+
+#include "kit/backend.h"
+#include "kit/dialog_internal.h"
+#include "kit/input.h"
+#include "kit/keys_internal.h"
+#include "kit/kit.h"
+#include "kit/sound_internal.h"
+
+namespace kit {
+namespace {
+
+bool fullscreen = false;
+bool muted = false;
+
+}  // namespace
+
+bool KeyIs(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
+
+void ResetKeys()
+{
+    fullscreen = false;
+    muted = false;
+    SetMuted(false);
+}
+
+void ToggleFullscreen()
+{
+    if (!HasBackend() || !CurrentBackend().SetFullscreen(!fullscreen)) return;
+    fullscreen = !fullscreen;
+    KitLogEvent(fullscreen ? "window fullscreen" : "window windowed");
+}
+
+void ToggleMute()
+{
+    muted = !muted;
+    SetMuted(muted);
+    KitLogEvent(muted ? "mute on" : "mute off");
+}
+
+void FeedKey(const char* name, bool alt)
+{
+    if (!name || !*name) return;
+    KitLogEvent((std::string("key ") + (alt ? "Alt+" : "") + name).c_str());
+    if (DialogKey(name, alt)) return;
+    if (KeyIs(name, "Escape")) {
+        FeedClose();
+    } else if (KeyIs(name, "F11") || (alt && (KeyIs(name, "Return") || KeyIs(name, "Keypad Enter")))) {
+        ToggleFullscreen();
+    } else if (KeyIs(name, "M") && !alt) {
+        ToggleMute();
+    }
+}
+
+}  // namespace kit

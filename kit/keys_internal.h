@@ -1,0 +1,13 @@
+// Kit internals of the keys: names compared the way keys are named, and the state the keys switch.
+#pragma once
+
+namespace kit {
+
+// Key names compare without regard to case ("m" and "M" are one key).
+bool KeyIs(const char* name, const char* wanted);
+// Windowed and not muted again; at start-up.
+void ResetKeys();
+void ToggleFullscreen();
+void ToggleMute();
+
+}  // namespace kit
