@@ -1,10 +1,10 @@
 // Sounds: WAV files played on a few voices each through a small mixer on the backend's audio device.
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 #include "kit/handles.h"
 #include "kit/kit.h"
 #include "kit/sound_internal.h"
+#include "kit/wav.h"
 
 namespace kit {
 namespace {
@@ -76,69 +77,12 @@ void LogSoundEvent(const char* what, const Sound& sound, const std::string& tail
     KitLogEvent(line.c_str());
 }
 
-// Decodes SDL's PCM into stereo floats: mono is doubled, beyond two channels the
-// first two are front left and right.
-bool DecodePcm(const SDL_AudioSpec& wav, const Uint8* data, Uint32 length,
-               std::vector<float>* out)
-{
-    const int channels = wav.channels;
-    if (channels < 1) return false;
-    int bytesPerSample = 0;
-    switch (wav.format) {
-        case AUDIO_U8: bytesPerSample = 1; break;
-        case AUDIO_S16LSB: bytesPerSample = 2; break;
-        case AUDIO_S32LSB:
-        case AUDIO_F32LSB: bytesPerSample = 4; break;
-        default: return false;
-    }
-    const std::size_t frameBytes = static_cast<std::size_t>(bytesPerSample) * channels;
-    const std::size_t frames = length / frameBytes;
-    if (frames == 0) return false;
-    auto sample = [&](const Uint8* p) -> float {
-        switch (wav.format) {
-            case AUDIO_U8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-            case AUDIO_S16LSB: {
-                const auto v = static_cast<Sint16>(static_cast<Uint16>(p[0] | (p[1] << 8)));
-                return v / 32768.0f;
-            }
-            case AUDIO_S32LSB: {
-                const Uint32 u = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
-                                 (static_cast<Uint32>(p[2]) << 16) |
-                                 (static_cast<Uint32>(p[3]) << 24);
-                return static_cast<float>(static_cast<Sint32>(u) / 2147483648.0);
-            }
-            default: {
-                const Uint32 u = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
-                                 (static_cast<Uint32>(p[2]) << 16) |
-                                 (static_cast<Uint32>(p[3]) << 24);
-                float f;
-                std::memcpy(&f, &u, sizeof f);
-                return std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
-            }
-        }
-    };
-    out->resize(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const Uint8* frame = data + i * frameBytes;
-        const float left = sample(frame);
-        const float right = channels > 1 ? sample(frame + bytesPerSample) : left;
-        (*out)[2 * i] = left;
-        (*out)[2 * i + 1] = right;
-    }
-    return true;
-}
-
 bool LoadWav(const char* path, Sound* sound)
 {
-    SDL_AudioSpec wav;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(path, &wav, &data, &length)) return false;
-    const bool ok = wav.freq > 0 && DecodePcm(wav, data, length, &sound->samples);
-    SDL_FreeWAV(data);
-    if (!ok) return false;
-    sound->rate = wav.freq;
-    return true;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return DecodeWav(bytes.data(), bytes.size(), &sound->rate, &sound->samples);
 }
 
 // Adds one voice to the mix, resampling linearly from the sound's rate to the device's.

@@ -1,0 +1,15 @@
+// Reading WAV files into the mixer's stereo floats, the same on every platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+// Decodes a RIFF WAVE file held in memory: PCM of 8, 16, 24 or 32 bits, or 32-bit float, plain
+// or in the extensible format. Mono is doubled; of more channels the first two (front left and
+// right) are kept. Returns false for anything else, a broken header or no whole sample frame.
+bool DecodeWav(const std::uint8_t* data, std::size_t size, int* rate, std::vector<float>* stereo);
+
+}  // namespace kit
