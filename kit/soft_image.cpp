@@ -80,7 +80,7 @@ public:
         if (base > start) munmap(start, static_cast<std::size_t>(base - start));
         const std::size_t tail = kBlock - static_cast<std::size_t>(base - start);
         if (tail > 0) munmap(base + size, tail);
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && !defined(__EMSCRIPTEN__)  // no pages to advise on in wasm
         madvise(base, size, MADV_HUGEPAGE);
 #endif
 #endif

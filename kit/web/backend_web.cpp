@@ -15,17 +15,18 @@
 // to the first one, the event log).
 
 EM_JS(int, web_start, (), {
-    var canvas = Module['canvas'] || document.getElementById('canvas');
+    var canvas = Module["canvas"] || document.getElementById("canvas");
     if (!canvas || !canvas.getContext) return 0;
     canvas.width = 640;
     canvas.height = 640;
-    var ctx = canvas.getContext('2d', {alpha: false});
+    var ctx = canvas.getContext("2d", {alpha: false});
     if (!ctx) return 0;
-    var web = {
+    var web = Module["quorentaWeb"] || {events: []};  // events may come before the start
+    Module["quorentaWeb"] = web;
+    Object.assign(web, {
         canvas: canvas, ctx: ctx, image: ctx.createImageData(640, 640), due: 0, frames: 0,
-        firstFrameMs: -1, events: [], audio: null, mixBuffer: 0, listeners: []
-    };
-    Module['quorentaWeb'] = web;
+        firstFrameMs: -1, audio: null, mixBuffer: 0, listeners: []
+    });
 
     function frameXY(e) {
         var r = canvas.getBoundingClientRect();
@@ -34,7 +35,7 @@ EM_JS(int, web_start, (), {
     // Kinds: 0 down, 1 move, 2 up, 3 cancel, 4 the mouse left the page.
     function pointer(kind, e) {
         var p = frameXY(e);
-        _quorenta_web_pointer(kind, p[0], p[1], e.button, e.pointerType == 'touch' ? 1 : 0, e.isPrimary ? 1 : 0,
+        _quorenta_web_pointer(kind, p[0], p[1], e.button, e.pointerType == "touch" ? 1 : 0, e.isPrimary ? 1 : 0,
                               e.timeStamp);
     }
     // Browsers let sound start only from a gesture.
@@ -67,31 +68,31 @@ EM_JS(int, web_start, (), {
             node.connect(web.audio.destination);
             web.audioNode = node;
         }
-        if (web.audio.state != 'running' && !document.hidden) web.audio.resume();
+        if (web.audio.state != "running" && !document.hidden) web.audio.resume();
     }
     function listen(target, type, fn, options) {
         target.addEventListener(type, fn, options);
         web.listeners.push([target, type, fn, options]);
     }
-    listen(canvas, 'pointerdown', function(e) {
+    listen(canvas, "pointerdown", function(e) {
         pointer(0, e);
         startAudio();
         e.preventDefault();
     });
-    listen(window, 'pointermove', function(e) { pointer(1, e); });
-    listen(window, 'pointerup', function(e) {
+    listen(window, "pointermove", function(e) { pointer(1, e); });
+    listen(window, "pointerup", function(e) {
         pointer(2, e);
         startAudio();
     });
-    listen(window, 'pointercancel', function(e) { pointer(3, e); });
-    listen(document, 'mouseout', function(e) {
+    listen(window, "pointercancel", function(e) { pointer(3, e); });
+    listen(document, "mouseout", function(e) {
         if (!e.relatedTarget) _quorenta_web_pointer(4, -1, -1, 0, 0, 1, e.timeStamp);
     });
-    listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
-    listen(window, 'keydown', function(e) {
+    listen(canvas, "contextmenu", function(e) { e.preventDefault(); });
+    listen(window, "keydown", function(e) {
         startAudio();
         if (e.repeat) return;
-        var name = e.key == 'Escape' ? 'Escape' : e.key == 'F11' ? 'F11' : (e.key == 'm' || e.key == 'M') ? 'M' : '';
+        var name = e.key == "Escape" ? "Escape" : e.key == "F11" ? "F11" : (e.key == "m" || e.key == "M") ? "M" : "";
         if (!name) return;
         var bytes = lengthBytesUTF8(name) + 1;
         var text = _malloc(bytes);
@@ -101,7 +102,7 @@ EM_JS(int, web_start, (), {
         e.preventDefault();
     });
     // A hidden tab stops the frames (no animation frames come) and the sound.
-    listen(document, 'visibilitychange', function() {
+    listen(document, "visibilitychange", function() {
         if (!web.audio) return;
         if (document.hidden) web.audio.suspend(); else web.audio.resume();
     });
@@ -112,7 +113,7 @@ EM_JS(int, web_start, (), {
 EM_JS(void, web_set_caption, (const char* text), { document.title = UTF8ToString(text); });
 
 EM_JS(void, web_put_frame, (const std::uint8_t* rgba), {
-    var web = Module['quorentaWeb'];
+    var web = Module["quorentaWeb"];
     web.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 640 * 4));
     web.ctx.putImageData(web.image, 0, 0);
     web.frames++;
@@ -123,10 +124,13 @@ EM_JS(void, web_put_frame, (const std::uint8_t* rgba), {
 // whatever the display's rate. A hidden tab gets no animation frames, so the game stands still
 // and picks up where it was, without rushing to catch up.
 EM_JS(void, web_wait_frame, (), {
-    var web = Module['quorentaWeb'];
+    var web = Module["quorentaWeb"];
     var period = 1000 / 60;
     var now = performance.now();
-    if (web.due > 0 && now - web.due >= period && now - web.due < 4 * period) {
+    // Only when called afresh: called again to resume after the wait, it must hand back to
+    // handleSleep.
+    if (Asyncify.state == Asyncify.State.Normal && web.due > 0 && now - web.due >= period &&
+        now - web.due < 4 * period) {
         web.due += period;  // behind (a slow display): the next frame at once, no wait
         return;
     }
@@ -146,18 +150,19 @@ EM_JS(void, web_wait_frame, (), {
 });
 
 EM_JS(int, web_message_box, (const char* text, const char* caption, int yesNo), {
-    var message = UTF8ToString(caption) + '\n\n' + UTF8ToString(text);
+    var message = UTF8ToString(caption) + "\n\n" + UTF8ToString(text);
     if (yesNo) return confirm(message) ? 1 : 0;
     alert(message);
     return 1;
 });
 
 EM_JS(void, web_want_audio, (int rate), {
-    Module['quorentaWeb'].wantAudio = rate;
+    Module["quorentaWeb"].wantAudio = rate;  // after web_start
 });
 
 EM_JS(void, web_log_event, (const char* text), {
-    var events = Module['quorentaWeb'].events;
+    var web = Module["quorentaWeb"] = Module["quorentaWeb"] || {events: []};
+    var events = web.events;
     events.push(UTF8ToString(text));
     if (events.length > 1000) events.shift();
 });
@@ -167,7 +172,7 @@ EM_JS(double, web_now, (), { return performance.now(); });
 EM_JS(double, web_date_ms, (), { return Date.now(); });
 
 EM_JS(void, web_shutdown, (), {
-    var web = Module['quorentaWeb'];
+    var web = Module["quorentaWeb"];
     if (!web) return;
     web.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
     web.listeners = [];

@@ -1,0 +1,268 @@
+// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound.
+//
+//   node tests/web/browser_test.js SITE_DIR NATIVE_RUNNER
+//
+// Serves SITE_DIR from 127.0.0.1 under a sub-path, drives /usr/bin/chromium through playwright-core
+// (NODE_PATH must find it) and compares the canvas with frames of the native headless runner.
+// Prints the download size and the time to the first frame; exit status 0 when all is well.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require('playwright-core');
+
+const [siteDir, nativeRunner] = process.argv.slice(2);
+if (!siteDir || !nativeRunner) {
+  console.error('usage: browser_test.js SITE_DIR NATIVE_RUNNER');
+  process.exit(2);
+}
+const root = path.resolve(__dirname, '../..');
+const seed = 11;
+const base = '/some/folder/quorenta/';  // the site must work from any path
+// A point on a hexagon of the "Easy" board (picture 0) and the rest point off the board.
+const hexagon = [320, 400];
+const rest = [5, 635];
+const barHeight = 64;  // the status bar: its clock and counter run on the page's own time
+
+// ---- PNG reading (8-bit RGB or RGBA, as the runner writes) -------------------------------------
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'PNG bit depth');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels && body[12] === 0, 'PNG colour type or interlace');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rgba = Buffer.alloc(width * height * 4);
+  const prev = Buffer.alloc(stride);
+  const line = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let p;
+      switch (filter) {
+        case 0: p = 0; break;
+        case 1: p = a; break;
+        case 2: p = b; break;
+        case 3: p = (a + b) >> 1; break;
+        default: {
+          const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        }
+      }
+      line[i] = (src[i] + p) & 0xff;
+    }
+    for (let x = 0; x < width; x++) {
+      rgba[(y * width + x) * 4] = line[x * channels];
+      rgba[(y * width + x) * 4 + 1] = line[x * channels + 1];
+      rgba[(y * width + x) * 4 + 2] = line[x * channels + 2];
+      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    line.copy(prev);
+  }
+  return { width, height, rgba };
+}
+
+// The first differing pixel from row `top` down, or null.
+function firstDifference(expected, actual, top) {
+  for (let i = top * 640 * 4; i < 640 * 640 * 4; i++) {
+    if (expected[i] !== actual[i]) {
+      const p = i >> 2;
+      const at = (buf) => Array.from(buf.subarray(p * 4, p * 4 + 4)).join(',');
+      return `pixel (${p % 640}, ${Math.floor(p / 640)}): native ${at(expected)}, browser ${at(actual)}`;
+    }
+  }
+  return null;
+}
+
+// ---- the native runner's frames ----------------------------------------------------------------
+function nativeShots(work) {
+  const titleInput = path.join(work, 'title.input');
+  fs.writeFileSync(titleInput, '0 -1 -1 0\n');
+  execFileSync(nativeRunner, ['--input', titleInput, '--frames', '60', '--shot', `60:${work}/title.png`],
+               { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed) } });
+  // Straight into the same game: the shuffle depends only on the seed.
+  const [hx, hy] = hexagon;
+  const gameInput = path.join(work, 'game.input');
+  fs.writeFileSync(gameInput, [
+    `0 ${rest[0]} ${rest[1]} 0`, `199 ${rest[0]} ${rest[1]} 1`, '200 -1 -1 0',
+    `229 ${hx} ${hy} 1`, `230 ${hx} ${hy} 0`, '231 -1 -1 0',
+    `269 ${hx} ${hy} 2`, `270 ${hx} ${hy} 0`, '271 -1 -1 0', ''].join('\n'));
+  execFileSync(nativeRunner, ['--input', gameInput, '--frames', '300', '--shot', `220:${work}/before.png`,
+                              '--shot', `260:${work}/left.png`, '--shot', `300:${work}/right.png`],
+               { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed), QUORENTA_TEST_GAME: '0:0' } });
+  const read = (name) => readPng(path.join(work, name)).rgba;
+  return { title: read('title.png'), before: read('before.png'), left: read('left.png'), right: read('right.png') };
+}
+
+// ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+};
+function serve(dir) {
+  const served = { bytes: 0, paths: [] };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    served.paths.push(url.pathname);
+    let rel = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : null;
+    if (rel === '') rel = 'index.html';
+    const file = rel === null ? null : path.join(dir, path.normalize(rel));
+    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    served.bytes += body.length;
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': body.length });
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, served })));
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorenta-web-'));
+  const profile = path.join(work, 'profile');
+  const native = nativeShots(work);
+  const { server, served } = await serve(path.resolve(siteDir));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const problems = [];
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 900, height: 700 },
+    hasTouch: true,
+  });
+  try {
+    context.on('request', (r) => {
+      if (!r.url().startsWith(origin + '/')) problems.push(`request to another host: ${r.url()}`);
+    });
+    const page = context.pages()[0] || await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+
+    const web = (expr) => page.evaluate(`(() => { const w = Module.quorentaWeb; return ${expr}; })()`);
+    const waitWeb = (expr, timeout = 20000) =>
+      page.waitForFunction(`(() => { const w = window.Module && Module.quorentaWeb; return w && (${expr}); })()`,
+                           null, { timeout, polling: 20 });
+    const frames = () => web('w.frames');
+    const waitFrames = async (n) => { const target = (await frames()) + n; await waitWeb(`w.frames >= ${target}`); };
+    const eventCount = () => web('w.events.length');
+    const waitEvent = (text, from) => waitWeb(`w.events.slice(${from}).some((e) => e.endsWith(' ${text}'))`);
+    const canvasPixels = async () => Buffer.from(await page.evaluate(() => {
+      const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 640).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return btoa(text);
+    }), 'base64');
+    const box = async () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    const toPage = async ([x, y]) => {
+      const r = await box();
+      return [r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 640];
+    };
+    const click = async (point) => {
+      const [x, y] = await toPage(point);
+      await page.mouse.click(x, y);
+    };
+    const compare = async (what, expected, top) => {
+      const difference = firstDifference(expected, await canvasPixels(), top);
+      assert.equal(difference, null, `${what}: the canvas differs from the native frame at ${difference}`);
+    };
+
+    const started = Date.now();
+    await page.goto(`${origin}${base}?seed=${seed}`);
+    await waitWeb('w.frames >= 60', 60000);
+    const firstFrameMs = await web('w.firstFrameMs');
+    assert.equal(await page.title(), 'クォレンタ');
+    const r = await box();
+    assert.ok(Math.abs(r.width - 700) < 1 && Math.abs(r.left - 100) < 1, `canvas fits the viewport: ${JSON.stringify(r)}`);
+    await compare('title', native.title, 0);
+
+    // Sound is allowed from the first click on.
+    let from = await eventCount();
+    await click([320, 380]);  // ゲームスタート
+    await waitWeb("w.audio && w.audio.state === 'running'", 5000);
+    await waitEvent('add-scene 300', from);
+    from = await eventCount();
+    await click([256, 280]);  // Easy
+    await waitEvent('add-scene 200', from);
+    from = await eventCount();
+    await click([160, 240]);  // the first picture
+    await waitFrames(3);
+    await click([320, 520]);  // 決定
+    await waitEvent('add-scene 400', from);
+    await waitFrames(200);  // preparation and the opening wipe, then the instructions wait
+    from = await eventCount();
+    await click(rest);
+    await waitEvent('sound-play res/snd/decide.wav once', from);
+    await page.mouse.move(2, 2);  // off the canvas: no hover outline
+    await waitFrames(10);
+    await compare('the board before any move', native.before, barHeight);
+
+    // A tap turns the hexagon anticlockwise, as a left click does.
+    const [hx, hy] = await toPage(hexagon);
+    from = await eventCount();
+    await page.touchscreen.tap(hx, hy);
+    await waitEvent('sound-play res/snd/rotate.wav once', from);
+    await waitFrames(20);
+    await compare('the board after a tap', native.left, barHeight);
+
+    // A long press turns it clockwise, as a right click does.
+    const cdp = await context.newCDPSession(page);
+    from = await eventCount();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: hx, y: hy }] });
+    await page.waitForTimeout(700);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitEvent('sound-play res/snd/rotate.wav once', from);
+    await waitFrames(20);
+    await compare('the board after a long press', native.right, barHeight);
+    assert.equal((await web('w.events')).filter((e) => e.endsWith('rotate.wav once')).length, 2);
+
+    const elapsed = (Date.now() - started) / 1000;
+    const outside = served.paths.filter((p) => !p.startsWith(base));
+    assert.deepEqual(outside, [], 'requests outside the site');
+    assert.deepEqual(problems, []);
+    console.log(`browser test: passed in ${elapsed.toFixed(1)} s; download ${(served.bytes / 1048576).toFixed(2)} MiB ` +
+                `(${served.bytes} bytes in ${served.paths.length} requests); first frame ${Math.round(firstFrameMs)} ms ` +
+                'after the start of navigation');
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(`browser test: FAILED: ${error.message}`);
+  process.exit(1);
+});
