@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# CI for the browser build: builds the site, compares the Node runner with the native one over whole
+# games at every difficulty, and plays the site in Debian's Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+packages=(chromium npm)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
+t=$(date +%s)
+bash tools/build-web.sh
+echo "web: build took $(( $(date +%s) - t )) s"
+
+# The native runner and the script writer come from the default build.
+ninja -C build quorenta-replay quorenta-runner-check >/dev/null
+t=$(date +%s)
+bash tools/compare-runners.sh --work build-web/compare-runners -- node --no-experimental-fetch build-web/quorenta-replay.js
+echo "web: runner comparison took $(( $(date +%s) - t )) s"
+
+# playwright-core from the npm registry, at the version in the lockfile; it drives the system's Chromium.
+tests=build-web/web-test
+mkdir -p "$tests"
+if ! cmp -s tests/web/package-lock.json "$tests/package-lock.json" || [ ! -d "$tests/node_modules/playwright-core" ]; then
+    cp tests/web/package.json tests/web/package-lock.json "$tests/"
+    (cd "$tests" && npm ci --no-audit --no-fund --ignore-scripts)
+fi
+NODE_PATH="$tests/node_modules" node tests/web/browser_test.js build-web/site build/quorenta-replay
