@@ -50,7 +50,8 @@ Scene* MakeTestGame()
 int main(int argc, char** argv)
 {
     kit::HeadlessOptions options;
-    for (int i = 1; i < argc; ++i) {
+    // Every option takes one value.
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--input" && value) {
@@ -86,7 +87,6 @@ int main(int argc, char** argv)
         } else {
             return Usage(("unknown or incomplete option " + arg).c_str());
         }
-        ++i;
     }
 
     ProgramOptions program;

@@ -1,8 +1,10 @@
 // The browser backend: the frame on a <canvas>, mouse and touch by pointer events, WebAudio, pacing by requestAnimationFrame.
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "kit/backend.h"
@@ -112,10 +114,19 @@ EM_JS(int, web_start, (), {
 
 EM_JS(void, web_set_caption, (const char* text), { document.title = UTF8ToString(text); });
 
-EM_JS(void, web_put_frame, (const std::uint8_t* rgba), {
+// Copies the rectangles (x, y, w, h ints, `count` of them) of the RGBA frame to the canvas.
+EM_JS(void, web_put_frame, (const std::uint8_t* rgba, const int* rects, int count), {
     var web = Module["quorentaWeb"];
-    web.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 640 * 4));
-    web.ctx.putImageData(web.image, 0, 0);
+    var data = web.image.data;
+    for (var i = 0; i < count; i++) {
+        var x = HEAP32[(rects >> 2) + 4 * i], y = HEAP32[(rects >> 2) + 4 * i + 1];
+        var w = HEAP32[(rects >> 2) + 4 * i + 2], h = HEAP32[(rects >> 2) + 4 * i + 3];
+        for (var row = y; row < y + h; row++) {
+            var from = rgba + (row * 640 + x) * 4;
+            data.set(HEAPU8.subarray(from, from + w * 4), (row * 640 + x) * 4);
+        }
+        web.ctx.putImageData(web.image, 0, 0, x, y, w, h);
+    }
     web.frames++;
     if (web.firstFrameMs < 0) web.firstFrameMs = performance.now();
 });
@@ -215,16 +226,26 @@ public:
         touch_.Tick(web_now());
     }
 
-    bool Present(const std::uint32_t* pixels) override
+    bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
     {
-        // 0xFFRRGGBB words to the canvas's R, G, B, A bytes.
-        auto* out = rgba_.data();
-        for (int i = 0; i < KIT_FRAME_SIZE * KIT_FRAME_SIZE; ++i) {
-            const std::uint32_t p = pixels[i];
-            out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        // Only what changed goes to the canvas, as 0xFFRRGGBB words turned into R, G, B, A bytes.
+        rects_.clear();
+        for (const FrameRect& r : changed) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                const std::uint32_t* from = pixels + y * KIT_FRAME_SIZE + r.x;
+                std::uint32_t* to = rgba_.data() + y * KIT_FRAME_SIZE + r.x;
+                for (int x = 0; x < r.w; ++x) {
+                    const std::uint32_t p = from[x];
+                    to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                }
+            }
+            rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
         }
-        web_put_frame(reinterpret_cast<const std::uint8_t*>(out));
+        web_put_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), rects_.data(),
+                      static_cast<int>(changed.size()));
+        const auto before = std::chrono::steady_clock::now();
         web_wait_frame();
+        FrameWaited(std::chrono::steady_clock::now() - before);
         return true;
     }
 
@@ -331,6 +352,7 @@ private:
 
     TouchGestures touch_;
     std::vector<std::uint32_t> rgba_;
+    std::vector<int> rects_;
     AudioMixFn mix_ = nullptr;
     void* mixUser_ = nullptr;
     int held_ = 0;
