@@ -110,6 +110,7 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
     int named = 0;
     for (const char* dir : {"app", "scenes", "game"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
+            if (!entry.is_regular_file()) continue;
             const std::string text = ReadAll(entry.path());
             for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
                 std::string path = (*it)[1];
