@@ -17,7 +17,9 @@ file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM WEB_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/app/main.cpp
   ${CMAKE_SOURCE_DIR}/app/replay_main.cpp
-  ${CMAKE_SOURCE_DIR}/kit/backend_sdl.cpp)
+  ${CMAKE_SOURCE_DIR}/kit/backend_sdl.cpp
+  ${CMAKE_SOURCE_DIR}/kit/system_font_fontconfig.cpp
+  ${CMAKE_SOURCE_DIR}/kit/system_font_windows.cpp)
 
 add_library(quorenta_core STATIC ${WEB_CORE_SOURCES})
 target_include_directories(quorenta_core PUBLIC
@@ -25,8 +27,6 @@ target_include_directories(quorenta_core PUBLIC
   ${QUORENTA_WEB_PREFIX}/include
   ${QUORENTA_WEB_PREFIX}/include/freetype2
   ${QUORENTA_WEB_PREFIX}/include/libpng16)
-# No fontconfig in the browser: the bundled font always.
-target_compile_definitions(quorenta_core PUBLIC QUORENTA_NO_FONTCONFIG)
 target_link_libraries(quorenta_core PUBLIC
   ${QUORENTA_WEB_PREFIX}/lib/libfreetype.a
   ${QUORENTA_WEB_PREFIX}/lib/libpng16.a
