@@ -147,6 +147,8 @@ const char* BundledFontPath(int weight)
                          : "res/font/NotoSansCJKjp-Regular-subset.otf";
 }
 
+void FreeKitOwnFont();
+
 Font* FindFont(int handle)
 {
     if (!IsLive(handle, HandleKind::Font)) return nullptr;
@@ -207,6 +209,7 @@ void FreeFont(int handle)
 void FreeAllFonts()
 {
     while (!fonts.empty()) FreeFont(fonts.begin()->first);
+    FreeKitOwnFont();
     if (library) {
         FT_Done_FreeType(library);
         library = nullptr;
@@ -216,14 +219,18 @@ void FreeAllFonts()
 
 }  // namespace kit
 
-int KitFontNew(const char* face, int size, int thickness, int /*type*/, int /*charset*/,
-               int /*edgeSize*/, int italic, int /*handle*/)
+namespace kit {
+namespace {
+
+// A font of the kit's own (no handle), for what the kit itself draws.
+std::unique_ptr<Font> ownFont;
+
+std::unique_ptr<Font> OpenFont(const char* face, int size, int thickness, int italic)
 {
-    using namespace kit;
     // A size the caller leaves open gets the usual 16 pixels.
     if (size <= 0) size = 16;
-    if (size > kMaxFontSize) return -1;
-    if (!EnsureLibrary()) return -1;
+    if (size > kMaxFontSize) return nullptr;
+    if (!EnsureLibrary()) return nullptr;
 
     auto font = std::make_unique<Font>();
     font->size = size;
@@ -239,10 +246,34 @@ int KitFontNew(const char* face, int size, int thickness, int /*type*/, int /*ch
         font->file = file;
     } else {
         font->file = BundledFontPath(font->weight);
-        if (!OpenFace(font->file, 0, size, font->italic, &font->face)) return -1;
+        if (!OpenFace(font->file, 0, size, font->italic, &font->face)) return nullptr;
     }
     font->baseline = ComputeBaseline(font->face, size);
+    return font;
+}
 
+}  // namespace
+
+Font* KitOwnFont()
+{
+    if (!ownFont) ownFont = OpenFont("メイリオ", 16, 1, 0);
+    return ownFont.get();
+}
+
+void FreeKitOwnFont()
+{
+    if (ownFont) DestroyFont(*ownFont);
+    ownFont.reset();
+}
+
+}  // namespace kit
+
+int KitFontNew(const char* face, int size, int thickness, int /*type*/, int /*charset*/,
+               int /*edgeSize*/, int italic, int /*handle*/)
+{
+    using namespace kit;
+    auto font = OpenFont(face, size, thickness, italic);
+    if (!font) return -1;
     const int handle = NewHandle(HandleKind::Font);
     if (handle < 0) {
         DestroyFont(*font);

@@ -30,6 +30,14 @@ const std::string& FontFile(const Font& font);
 // Whether the font has its own glyph for the character (not the missing-glyph box).
 bool FontHasGlyph(Font& font, char32_t character);
 
+// The kit's own font for what it draws itself (the dialog): the game's face at 16
+// pixels, without a handle, so handle numbers stay as the game's calls make them.
+// nullptr when no font can be opened. Freed with the other fonts at shutdown.
+Font* KitOwnFont();
+// Text measured and drawn in a font, as KitTextWidth (whole text) and KitTextDraw.
+int TextWidthIn(Font& font, const char* text);
+void TextDrawIn(Font& font, int x, int y, const char* text, std::uint32_t colour);
+
 // The bundled font file for a weight (100 ... 900), relative to the working directory.
 const char* BundledFontPath(int weight);
 

@@ -1,6 +1,4 @@
 // What the keys do: Escape as the close button, F11 and Alt+Enter full screen, M mute; an open dialog takes them first.
-#include <strings.h>
-
 #include <string>
 
 #include "kit/backend.h"
@@ -18,7 +16,14 @@ bool muted = false;
 
 }  // namespace
 
-bool KeyIs(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
+bool KeyIs(const char* name, const char* wanted)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *name && *wanted; ++name, ++wanted) {
+        if (lower(*name) != lower(*wanted)) return false;
+    }
+    return *name == *wanted;
+}
 
 void ResetKeys()
 {

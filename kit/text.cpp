@@ -109,6 +109,17 @@ std::string FormatText(const char* format, std::va_list args)
 
 }  // namespace
 
+namespace kit {
+
+int TextWidthIn(Font& font, const char* text)
+{
+    return MeasureText(font, text, static_cast<int>(std::char_traits<char>::length(text)) * 2);
+}
+
+void TextDrawIn(Font& font, int x, int y, const char* text, std::uint32_t colour) { DrawText(font, x, y, text, colour); }
+
+}  // namespace kit
+
 int KitTextWidth(const char* text, int length, int font)
 {
     kit::Font* f = kit::FindFont(font);

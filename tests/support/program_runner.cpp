@@ -16,6 +16,7 @@ HeadlessResult RunHeadless(const HeadlessRun& run)
     }
     options.frames = run.frames;
     options.answerYes = run.answerYes;
+    options.answerByInput = run.answerByInput;
     options.events = &result.events;
     options.onPresent = [&](int frame, const std::uint32_t* pixels) {
         ++result.presented;

@@ -14,6 +14,7 @@ struct HeadlessRun {
     std::string input;           // input script, as the runner's --input file
     int frames = 600;
     bool answerYes = false;
+    bool answerByInput = false;  // questions drawn in the frame and answered by the script
     std::set<int> capture;       // frames whose presented pixels are kept
     std::function<void(int frame, const std::uint32_t* pixels)> onPresent;
     ProgramOptions program;
