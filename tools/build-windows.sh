@@ -88,11 +88,14 @@ if ! built freetype "$desc"; then
     mark freetype "$desc"
 fi
 
-# SDL2: its Windows drivers (Debian's build turns them off only because it targets Linux).
-desc="libsdl2 $(version libsdl2) static"
+# SDL2: its Windows drivers (Debian's build turns them off only because it targets Linux), without
+# the parts the game never starts (joysticks, haptics, sensors, Vulkan, Direct3D): a quicker build.
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF
+             -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF)
+desc="libsdl2 $(version libsdl2) static ${sdl_options[*]}"
 if ! built sdl2 "$desc"; then
-    echo "build-windows: $desc (a minute or two)"
-    cmake_lib sdl2 "$out/src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF
+    echo "build-windows: libsdl2 $(version libsdl2) (a minute or two)"
+    cmake_lib sdl2 "$out/src/libsdl2" "${sdl_options[@]}"
     mark sdl2 "$desc"
 fi
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows game in a real window under Wine and Xvfb: the 640 x 640 window captioned "クォレンタ"
-# shows the same title as the headless runner, a few clicks open and close the credits, and the close
-# button on Wine's title bar ends the game with exit status 0.
+# shows the same title and, after a click, the same credits as the headless runner; a click closes
+# them, and the close button on Wine's title bar ends the game with exit status 0.
 #
 #   tools/windows/wine-window-test.sh GAME-EXE
 #
@@ -43,9 +43,11 @@ xvfb_pid=$!
 read -r number <"$work/display"
 export DISPLAY=":$number"
 
-# The headless runner's title with the mouse at rest, to compare the window's inside with.
-printf '0 5 635 0\n' > "$work/rest.txt"
-build/quorenta-replay --input "$work/rest.txt" --frames 60 --shot "60:$work/title.png" >/dev/null
+# The headless runner's title with the mouse at rest, and its credits opened by a click on
+# "クレジット", to compare the window's inside with.
+printf '0 5 635 0\n9 320 448 1\n10 320 448 0\n11 5 635 0\n' > "$work/clicks.txt"
+build/quorenta-replay --input "$work/clicks.txt" --frames 150 --shot "8:$work/title.png" \
+    --shot "150:$work/credits-open.png" >/dev/null
 
 # Started from elsewhere, as a shortcut would: the game finds res/ beside the exe itself.
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$wine" "$exe") >"$work/game.log" 2>&1 &
@@ -65,27 +67,32 @@ inside() {  # inside NAME: the window's inside as a PNG
     import -display "$DISPLAY" -window "$window" -crop "640x640+$border+$top" +repage "PNG24:$work/$1.png"
 }
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+# Waits up to 20 s for the inside to look like (or, with "!", unlike) a picture: a busy machine
+# may take a while to draw.
+await() {  # await [!] NAME PICTURE
+    local want=0
+    [ "$1" != "!" ] || { want=1; shift; }
+    for _ in $(seq 40); do
+        inside "$1"
+        if same "$1" "$2"; then (( want == 0 )) && return 0; else (( want == 1 )) && return 0; fi
+        sleep 0.5
+    done
+    return 1
+}
 move() { xdotool mousemove --window "$window" $((border + $1)) $((top + $2)); }
 # The button stays down a few frames, as a player's click does.
 click() { move "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
 
 move 5 635
-sleep 1
-inside shown
-same shown title || fail "the window's title differs from the headless runner's ($(compare -metric AE "$work/shown.png" "$work/title.png" null: 2>&1) pixels)"
+await shown title || fail "the window's title differs from the headless runner's ($(compare -metric AE "$work/shown.png" "$work/title.png" null: 2>&1) pixels)"
 
 click 320 448  # クレジット
-sleep 2
 move 5 635
+await credits credits-open || fail "the credits differ from the headless runner's"
 sleep 0.5
-inside credits
-! same credits title || fail "the credits did not open"
 click 320 320  # any click closes them
-sleep 1
 move 5 635
-sleep 1
-inside back
-same back title || fail "the title after the credits differs from the first"
+await back title || fail "the title after the credits differs from the first"
 
 # The close button, at the right end of the title bar.
 xdotool mousemove --window "$window" $((WIDTH - border - 9)) $(( (border + top) / 2 ))
