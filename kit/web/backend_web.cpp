@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/touch_gestures.h"
 
@@ -94,7 +95,10 @@ EM_JS(int, web_start, (), {
     listen(window, "keydown", function(e) {
         startAudio();
         if (e.repeat) return;
-        var name = e.key == "Escape" ? "Escape" : e.key == "F11" ? "F11" : (e.key == "m" || e.key == "M") ? "M" : "";
+        // Named as the kit names keys. F11 stays the browser's own full screen.
+        var names = {Escape: "Escape", Enter: "Return", Tab: "Tab", ArrowLeft: "Left", ArrowRight: "Right",
+                     " ": "Space", m: "M", M: "M"};
+        var name = names[e.key];
         if (!name) return;
         var bytes = lengthBytesUTF8(name) + 1;
         var text = _malloc(bytes);
@@ -220,11 +224,15 @@ public:
 
     void SetCaption(const char* utf8) override { web_set_caption(utf8); }
 
-    void Pump(bool, int*, bool*) override
+    // Pointer events arrive by themselves (fed as they come, while the game waits for its
+    // next frame); touch needs the clock for its long press and the frames for its leaving.
+    void Pump() override
     {
         touch_.FrameStarted();
         touch_.Tick(web_now());
     }
+
+    void PollInput() override { touch_.Tick(web_now()); }
 
     bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
     {
@@ -249,22 +257,8 @@ public:
         return true;
     }
 
-    int MouseButtons() override
-    {
-        touch_.Tick(web_now());
-        // A press since the last reading reads as down, even when already released.
-        const int buttons = held_ | pressed_;
-        pressed_ = 0;
-        return buttons;
-    }
-
-    void MousePosition(int* x, int* y) override
-    {
-        *x = x_;
-        *y = y_;
-    }
-
-    int MessageBox(const char* text, const char* caption, int kind) override
+    // Only when the game could not start: the page's own boxes.
+    int ShowSystemMessage(const char* text, const char* caption, int kind) override
     {
         const int yes = web_message_box(text, caption, kind == KIT_MESSAGE_QUESTION_YESNO ? 1 : 0);
         if (kind != KIT_MESSAGE_QUESTION_YESNO) return KIT_ANSWER_OK;
@@ -283,7 +277,10 @@ public:
 
     void CloseAudio() override { mix_ = nullptr; }
 
-    std::uint32_t Milliseconds() override { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(web_date_ms())); }
+    std::uint32_t Milliseconds() override
+    {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(web_date_ms()));
+    }
 
     void Shutdown() override
     {
@@ -319,34 +316,28 @@ public:
         }
         if (touch_.Touching()) return;
         if (kind == 4) {
-            Motion(TouchGestures::kOutside, TouchGestures::kOutside);
+            FeedMotion(TouchGestures::kOutside, TouchGestures::kOutside);
             return;
         }
-        Motion(x, y);
+        FeedMotion(x, y);
         // Pointer events number the buttons 0 left, 1 middle, 2 right.
         const int bit = button == 0 ? 1 : button == 2 ? 2 : button == 1 ? 4 : 0;
-        if (kind == 0) Button(bit, true);
-        if (kind == 2) Button(bit, false);
+        if (bit == 0) return;
+        if (kind == 0) FeedButtonDown(bit);
+        if (kind == 2) FeedButtonUp(bit);
     }
-
-    void Key(const char*, bool) {}
 
 private:
     static constexpr int kAudioRate = 48000;
 
-    void Motion(int x, int y) override
-    {
-        x_ = x;
-        y_ = y;
-    }
+    void Motion(int x, int y) override { FeedMotion(x, y); }
 
     void Button(int button, bool down) override
     {
         if (down) {
-            held_ |= button;
-            pressed_ |= button;
+            FeedButtonDown(button);
         } else {
-            held_ &= ~button;
+            FeedButtonUp(button);
         }
     }
 
@@ -355,10 +346,6 @@ private:
     std::vector<int> rects_;
     AudioMixFn mix_ = nullptr;
     void* mixUser_ = nullptr;
-    int held_ = 0;
-    int pressed_ = 0;
-    int x_ = TouchGestures::kOutside;
-    int y_ = TouchGestures::kOutside;
 };
 
 }  // namespace
@@ -376,7 +363,7 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_pointer(int kind, int x, int y, int butto
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_key(const char* name, int alt)
 {
-    if (kit::active) kit::active->Key(name, alt != 0);
+    if (kit::active) kit::FeedKey(name, alt != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_mix(float* out, int frames)
