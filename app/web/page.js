@@ -47,8 +47,9 @@ var Module = (function () {
       loading.hidden = true;
       canvas.focus();
     },
-    onExit: function () {
+    onGameEnd: function () {
       ended.hidden = false;
+      document.getElementById('restart').focus();
     },
     onAbort: function () {
       loading.hidden = true;

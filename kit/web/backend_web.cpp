@@ -97,7 +97,7 @@ EM_JS(int, web_start, (), {
         if (e.repeat) return;
         // Named as the kit names keys. F11 stays the browser's own full screen.
         var names = {Escape: "Escape", Enter: "Return", Tab: "Tab", ArrowLeft: "Left", ArrowRight: "Right",
-                     " ": "Space", m: "M", M: "M"};
+                     ArrowUp: "Up", ArrowDown: "Down", " ": "Space", m: "M", M: "M", y: "Y", Y: "Y", n: "N", N: "N"};
         var name = names[e.key];
         if (!name) return;
         var bytes = lengthBytesUTF8(name) + 1;
@@ -195,6 +195,8 @@ EM_JS(void, web_shutdown, (), {
     if (web.audioNode) web.audioNode.disconnect();
     if (web.audio) web.audio.close();
     web.audio = null;
+    // The game has ended (the page offers to start again).
+    if (Module["onGameEnd"]) Module["onGameEnd"]();
 });
 
 namespace kit {

@@ -1,4 +1,4 @@
-// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound.
+// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound, quitting.
 //
 //   node tests/web/browser_test.js SITE_DIR NATIVE_RUNNER
 //
@@ -248,6 +248,20 @@ async function main() {
     await compare('the board after a long press', native.right, barHeight);
     assert.equal((await web('w.events')).filter((e) => e.endsWith('rotate.wav once')).length, 2);
 
+    // Escape asks the quit question in the game's own dialog; "No" plays on, "Yes" ends the game and
+    // the page says so.
+    from = await eventCount();
+    await page.keyboard.press('Escape');
+    await waitEvent('key Escape', from);
+    await waitWeb(`w.events.slice(${from}).some((e) => / message /.test(e))`);
+    await page.keyboard.press('n');
+    await waitFrames(5);
+    assert.equal(await page.isVisible('#ended'), false, 'the game goes on after "No"');
+    await page.keyboard.press('Escape');
+    await waitFrames(5);
+    await page.keyboard.press('y');
+    await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+
     const elapsed = (Date.now() - started) / 1000;
     const outside = served.paths.filter((p) => !p.startsWith(base));
     assert.deepEqual(outside, [], 'requests outside the site');
@@ -255,6 +269,13 @@ async function main() {
     console.log(`browser test: passed in ${elapsed.toFixed(1)} s; download ${(served.bytes / 1048576).toFixed(2)} MiB ` +
                 `(${served.bytes} bytes in ${served.paths.length} requests); first frame ${Math.round(firstFrameMs)} ms ` +
                 'after the start of navigation');
+  } catch (error) {
+    // The game's last events tell where it stood.
+    try {
+      const page = context.pages()[0];
+      console.error(await page.evaluate(() => Module.quorentaWeb.events.slice(-20).join('\n')));
+    } catch (ignored) { /* the page is gone */ }
+    throw error;
   } finally {
     await context.close();
     server.close();
