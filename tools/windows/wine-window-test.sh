@@ -12,6 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 exe=$(realpath "${1:?usage: $0 GAME-EXE}")
 wine=${WINE:-/usr/lib/wine/wine64}
+wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
 : "${WINEPREFIX:?set WINEPREFIX to a Wine prefix for this test alone}"
 export WINEDEBUG=${WINEDEBUG:--all}
 caption="クォレンタ"
@@ -23,6 +24,7 @@ cleanup() {
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid" 2>/dev/null || true
     fi
+    "$wineserver" -k 2>/dev/null || true  # the prefix's own processes, before their display goes
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -34,14 +36,17 @@ fail() {
     exit 1
 }
 
-# No window manager: Wine then draws Windows' own frame, title bar and close button.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 read -r number <"$work/display"
 export DISPLAY=":$number"
+
+# Wine's desktop process outlives programs for a while and keeps the display it started on: the
+# prefix starts afresh on this one.
+"$wineserver" -k 2>/dev/null || true
+# No window manager: Wine then draws Windows' own frame, title bar and close button.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # The headless runner's title with the mouse at rest, and its credits opened by a click on
 # "クレジット", to compare the window's inside with.
