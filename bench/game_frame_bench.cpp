@@ -24,6 +24,7 @@
 #include "kit/input.h"
 #include "kit/backend_headless.h"
 #include "kit/draw_internal.h"
+#include "kit/frame_changes.h"
 #include "bench/frame_yardstick.h"
 #include "kit/kit.h"
 #include "kit/png_io.h"
@@ -73,6 +74,8 @@ void StartKit()
 {
     if (chdir(QUORENTA_SOURCE_DIR) != 0) std::perror("chdir");
     kit::SetBackend(std::make_unique<BenchBackend>());
+    // Whole frames drawn at once: the cost of a frame where everything changes.
+    kit::SetChangeTracking(false);
     KitStartup();
     kit::ResetDrawState();
     leftHeldFrames = 0;

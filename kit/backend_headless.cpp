@@ -81,7 +81,7 @@ public:
         if (frame > options_.frames) FeedGone();
     }
 
-    bool Present(const std::uint32_t* pixels, std::span<const FrameRect>) override
+    bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
     {
         const int frame = FrameNumber();
         auto shot = options_.shots.find(frame);
@@ -91,6 +91,7 @@ public:
             }
         }
         if (options_.onPresent) options_.onPresent(frame, pixels);
+        if (options_.onChanges) options_.onChanges(frame, pixels, changed);
         return true;
     }
 

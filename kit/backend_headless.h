@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct HeadlessOptions {
     std::string eventsPath;            // empty: no events file
     // Tests: called at every present with the frame number and the frame.
     std::function<void(int frame, const std::uint32_t* pixels)> onPresent;
+    // Tests: called at every present with the rectangles said to have changed.
+    std::function<void(int frame, const std::uint32_t* pixels, std::span<const FrameRect> changed)> onChanges;
     // Tests: every event line ("F text") is appended here too.
     std::vector<std::string>* events = nullptr;
     // Tests: make Start fail, as with no display.

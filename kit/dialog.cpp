@@ -9,6 +9,7 @@
 #include "kit/dialog_internal.h"
 #include "kit/draw_internal.h"
 #include "kit/font_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/input.h"
 #include "kit/keys_internal.h"
 #include "kit/kit.h"
@@ -191,6 +192,8 @@ int AskInWindow(const char* text, const char* caption, int kind)
     const std::vector<std::uint32_t> drawing(FramePixels(), FramePixels() + kFrame * kFrame);
     const std::vector<std::uint32_t> under(LastFramePixels(), LastFramePixels() + kFrame * kFrame);
     const DrawState state = CurrentDrawState();
+    // The box draws at once; the game's recorded frame is drawn whole at its present.
+    const DrawImmediately immediately;
     KitBlend(KIT_BLEND_NONE, 0);
     KitBrightness(255, 255, 255);
     KitClipRect(0, 0, kFrame, kFrame);

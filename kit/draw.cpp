@@ -32,6 +32,7 @@
 
 #include "kit/blend.h"
 #include "kit/draw_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/kit.h"
 
 #if defined(__SSE2__) && !defined(QUORENTA_NO_SIMD)
@@ -307,7 +308,8 @@ std::uint32_t ApplyBrightness(std::uint32_t argb)
 }
 
 std::uint32_t* FramePixels() { return gFrame; }
-const std::uint32_t* LastFramePixels() { return gLastFrame; }
+// While calls are recorded, the frame itself still holds what was shown last.
+const std::uint32_t* LastFramePixels() { return TrackingChanges() ? gFrame : gLastFrame; }
 void SetDrawState(const DrawState& state) { gState = state; }
 
 void FillFrame(KitColour colour)
@@ -319,6 +321,7 @@ void ResetDrawState()
 {
     gState = DrawState{};
     FillFrame(0xFFFFFF);
+    ForgetFrameChanges();
 }
 
 void DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch,
@@ -494,55 +497,135 @@ int KitClearColour(int r, int g, int b)
 
 int KitClearFrame()
 {
+    if (kit::Recording()) {
+        // The frame keeps what was presented until the present draws the changes.
+        kit::RecordDraw(kit::DrawKind::Clear, {}, gState.clearColour, -1, nullptr,
+                        kit::FrameRect{0, 0, kit::kSize, kit::kSize});
+        return 0;
+    }
     std::swap(kit::gFrame, kit::gLastFrame);
     kit::FillFrame(gState.clearColour);
     return 0;
 }
 
-int KitBox(int x1, int y1, int x2, int y2, KitColour colour, int filled)
+namespace kit {
+namespace {
+
+// The part of [x0, x1) x [y0, y1) inside the clip rectangle.
+FrameRect ClippedBounds(long long x0, long long y0, long long x1, long long y1)
 {
-    const std::uint32_t c = kit::ApplyBrightness(colour & 0xFFFFFF);
+    x0 = std::max<long long>(x0, gState.clipX1);
+    y0 = std::max<long long>(y0, gState.clipY1);
+    x1 = std::min<long long>(x1, gState.clipX2);
+    y1 = std::min<long long>(y1, gState.clipY2);
+    if (x0 >= x1 || y0 >= y1) return FrameRect{};
+    return FrameRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+// Every pixel centre a shape through these points reaches lies within `margin` of their box.
+FrameRect PointsBounds(std::initializer_list<long long> xs, std::initializer_list<long long> ys, long long margin)
+{
+    return ClippedBounds(std::min(xs) - margin, std::min(ys) - margin, std::max(xs) + margin + 1,
+                         std::max(ys) + margin + 1);
+}
+
+void DrawBox(int x1, int y1, int x2, int y2, KitColour colour, int filled)
+{
+    const std::uint32_t c = ApplyBrightness(colour & 0xFFFFFF);
     auto fill = [c](long long left, long long top, long long right, long long bottom) {
         left = std::max<long long>(left, gState.clipX1);
         top = std::max<long long>(top, gState.clipY1);
         right = std::min<long long>(right, gState.clipX2);
         bottom = std::min<long long>(bottom, gState.clipY2);
         if (left >= right || top >= bottom) return;
-        for (long long y = top; y < bottom; ++y)
-            kit::SpanSolid(gFrame + y * kit::kSize + left, static_cast<int>(right - left), c);
+        for (long long y = top; y < bottom; ++y) SpanSolid(gFrame + y * kSize + left, static_cast<int>(right - left), c);
     };
     if (filled) {
         fill(x1, y1, x2, y2);
-        return 0;
+        return;
     }
     // Outline: the border pixels of the half-open box, each once.
     const long long l = x1, t = y1, r = x2, b = y2;
-    if (l >= r || t >= b) return 0;
+    if (l >= r || t >= b) return;
     fill(l, t, r, t + 1);
     if (b - 1 > t) fill(l, b - 1, r, b);
     if (b - t > 2) {
         fill(l, t + 1, l + 1, b - 1);
         if (r - 1 > l) fill(r - 1, t + 1, r, b - 1);
     }
+}
+
+void DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, KitColour colour, int filled)
+{
+    const std::uint32_t c = ApplyBrightness(colour & 0xFFFFFF);
+    if (filled) {
+        FillTriangle(x1, y1, x2, y2, x3, y3, c);
+    } else {
+        FillLine(x1, y1, x2, y2, 1, c);
+        FillLine(x2, y2, x3, y3, 1, c);
+        FillLine(x3, y3, x1, y1, 1, c);
+    }
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, KitColour colour, int thickness)
+{
+    FillLine(x1, y1, x2, y2, thickness, ApplyBrightness(colour & 0xFFFFFF));
+}
+
+}  // namespace
+
+void DrawRecorded(DrawKind kind, const DrawArgs& a, std::uint32_t colour, const void* resource, std::string_view text,
+                  FrameRect area)
+{
+    switch (kind) {
+    case DrawKind::Clear: {
+        const std::uint32_t c = (colour & 0xFFFFFF) | 0xFF000000u;
+        for (int y = area.y; y < area.y + area.h; ++y) std::fill_n(gFrame + y * kSize + area.x, area.w, c);
+        break;
+    }
+    case DrawKind::Box: DrawBox(a[0], a[1], a[2], a[3], colour, a[4]); break;
+    case DrawKind::Triangle: DrawTriangle(a[0], a[1], a[2], a[3], a[4], a[5], colour, a[6]); break;
+    case DrawKind::Line: DrawLine(a[0], a[1], a[2], a[3], colour, a[4]); break;
+    case DrawKind::Image: DrawImageAt(resource, a[0], a[1]); break;
+    case DrawKind::ImageStretched: DrawImageStretchedAt(resource, a[0], a[1], a[2], a[3]); break;
+    case DrawKind::Text: DrawTextAt(resource, a[0], a[1], text, colour); break;
+    }
+}
+
+}  // namespace kit
+
+int KitBox(int x1, int y1, int x2, int y2, KitColour colour, int filled)
+{
+    if (kit::Recording()) {
+        kit::RecordDraw(kit::DrawKind::Box, {x1, y1, x2, y2, filled ? 1 : 0, 0, 0}, colour, -1, nullptr,
+                        kit::ClippedBounds(x1, y1, x2, y2));
+        return 0;
+    }
+    kit::DrawBox(x1, y1, x2, y2, colour, filled);
     return 0;
 }
 
 int KitTriangle(int x1, int y1, int x2, int y2, int x3, int y3, KitColour colour, int filled)
 {
-    const std::uint32_t c = kit::ApplyBrightness(colour & 0xFFFFFF);
-    if (filled) {
-        kit::FillTriangle(x1, y1, x2, y2, x3, y3, c);
-    } else {
-        kit::FillLine(x1, y1, x2, y2, 1, c);
-        kit::FillLine(x2, y2, x3, y3, 1, c);
-        kit::FillLine(x3, y3, x1, y1, 1, c);
+    if (kit::Recording()) {
+        kit::RecordDraw(kit::DrawKind::Triangle, {x1, y1, x2, y2, x3, y3, filled ? 1 : 0}, colour, -1, nullptr,
+                        kit::PointsBounds({x1, x2, x3}, {y1, y2, y3}, 2));
+        return 0;
     }
+    kit::DrawTriangle(x1, y1, x2, y2, x3, y3, colour, filled);
     return 0;
 }
 
 int KitLine(int x1, int y1, int x2, int y2, KitColour colour, int thickness)
 {
-    kit::FillLine(x1, y1, x2, y2, thickness, kit::ApplyBrightness(colour & 0xFFFFFF));
+    if (kit::Recording()) {
+        if (thickness <= 0 || (x1 == x2 && y1 == y2)) return 0;
+        const long long half = std::min(thickness, 65536) / 2 + 2;
+        kit::RecordDraw(kit::DrawKind::Line, {x1, y1, x2, y2, thickness, 0, 0}, colour, -1, nullptr,
+                        kit::PointsBounds({x1, x2}, {y1, y2}, half));
+        return 0;
+    }
+    kit::DrawLine(x1, y1, x2, y2, colour, thickness);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "kit/kit.h"
 
@@ -17,6 +18,12 @@ const std::uint32_t* LastFramePixels();
 // acts as the source's alpha. Text uses it.
 void DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch,
                   KitColour colour);
+
+// Image and text drawing at once under the current draw state, given the objects behind
+// the handles (change tracking keeps those for the calls it records).
+void DrawImageAt(const void* image, int x, int y);
+void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2);
+void DrawTextAt(const void* font, int x, int y, std::string_view text, KitColour colour);
 
 // Back to blend none, full brightness, whole-frame clip, clear colour white, frame white.
 void ResetDrawState();

@@ -13,6 +13,7 @@
 
 #include "kit/backend.h"
 #include "kit/font_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
 #include "kit/system_font.h"
@@ -201,6 +202,8 @@ void FreeFont(int handle)
     auto it = fonts.find(handle);
     if (it != fonts.end()) {
         DestroyFont(*it->second);
+        // Text recorded in this frame draws from its rendered glyphs at the present.
+        if (RecordedDrawsWith(handle)) RetireAfterPresent(std::shared_ptr<Font>(std::move(it->second)));
         fonts.erase(it);
     }
     if (IsLive(handle, HandleKind::Font)) ReleaseHandle(handle);

@@ -9,6 +9,7 @@
 
 #include "kit/blend.h"
 #include "kit/draw_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/handles.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
@@ -151,7 +152,13 @@ int ImageCount() { return static_cast<int>(Store().size()); }
 
 void FreeImage(int handle)
 {
-    if (Store().erase(handle) > 0) ReleaseHandle(handle);
+    auto& store = Store();
+    const auto found = store.find(handle);
+    if (found == store.end()) return;
+    // The frame being recorded may still draw it at the present.
+    if (RecordedDrawsWith(handle)) RetireAfterPresent(std::shared_ptr<Image>(std::move(found->second)));
+    store.erase(found);
+    ReleaseHandle(handle);
 }
 
 void FreeAllImages()
@@ -180,17 +187,18 @@ int KitImageSize(int image, int* width, int* height)
     return 0;
 }
 
-int KitImageDraw(int x, int y, int image, int /*transparent*/)
+namespace kit {
+
+void DrawImageAt(const void* image, int x, int y)
 {
-    kit::Image* found = kit::Find(image);
-    if (found == nullptr) return -1;
-    const kit::DrawState& state = kit::CurrentDrawState();
+    Image* found = const_cast<Image*>(static_cast<const Image*>(image));
+    const DrawState& state = CurrentDrawState();
     // Visible part in image coordinates.
     const long long left = std::max<long long>(0, static_cast<long long>(state.clipX1) - x);
     const long long right = std::min<long long>(found->width, static_cast<long long>(state.clipX2) - x);
     const long long top = std::max<long long>(0, static_cast<long long>(state.clipY1) - y);
     const long long bottom = std::min<long long>(found->height, static_cast<long long>(state.clipY2) - y);
-    if (left >= right || top >= bottom) return 0;
+    if (left >= right || top >= bottom) return;
     const std::uint32_t* lit = kit::LitPixels(found);
     const bool scale = lit == nullptr;
     const std::uint32_t* source = scale ? found->pixels.data() : lit;
@@ -209,22 +217,20 @@ int KitImageDraw(int x, int y, int image, int /*transparent*/)
             kit::DrawRun(frame + (dstRow + a), srcRow + a, static_cast<int>(b - a), run.opaque, scale);
         }
     }
-    return 0;
 }
 
-int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*transparent*/)
+void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2)
 {
-    kit::Image* found = kit::Find(image);
-    if (found == nullptr) return -1;
+    Image* found = const_cast<Image*>(static_cast<const Image*>(image));
     const long long spanX = static_cast<long long>(x2) - x1;
     const long long spanY = static_cast<long long>(y2) - y1;
-    if (spanX <= 0 || spanY <= 0) return 0;
+    if (spanX <= 0 || spanY <= 0) return;
     const kit::DrawState& state = kit::CurrentDrawState();
     const long long left = std::max<long long>(x1, state.clipX1);
     const long long right = std::min<long long>(x2, state.clipX2);
     const long long top = std::max<long long>(y1, state.clipY1);
     const long long bottom = std::min<long long>(y2, state.clipY2);
-    if (left >= right || top >= bottom) return 0;
+    if (left >= right || top >= bottom) return;
     const std::uint32_t* lit = kit::LitPixels(found);
     const bool scale = lit == nullptr;
     const std::uint32_t* source = scale ? found->pixels.data() : lit;
@@ -247,5 +253,49 @@ int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*trans
         }
         kit::DrawRun(frame + dy * KIT_FRAME_SIZE + left, row, n, opaque, scale);
     }
+}
+
+namespace {
+
+// The part of [x0, x1) x [y0, y1) inside the clip rectangle.
+FrameRect ClippedArea(long long x0, long long y0, long long x1, long long y1)
+{
+    const DrawState& state = CurrentDrawState();
+    x0 = std::max<long long>(x0, state.clipX1);
+    y0 = std::max<long long>(y0, state.clipY1);
+    x1 = std::min<long long>(x1, state.clipX2);
+    y1 = std::min<long long>(y1, state.clipY2);
+    if (x0 >= x1 || y0 >= y1) return FrameRect{};
+    return FrameRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+}  // namespace
+
+}  // namespace kit
+
+int KitImageDraw(int x, int y, int image, int /*transparent*/)
+{
+    kit::Image* found = kit::Find(image);
+    if (found == nullptr) return -1;
+    if (kit::Recording()) {
+        kit::RecordDraw(kit::DrawKind::Image, {x, y, 0, 0, 0, 0, 0}, 0, image, found,
+                        kit::ClippedArea(x, y, static_cast<long long>(x) + found->width,
+                                         static_cast<long long>(y) + found->height));
+        return 0;
+    }
+    kit::DrawImageAt(found, x, y);
+    return 0;
+}
+
+int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*transparent*/)
+{
+    kit::Image* found = kit::Find(image);
+    if (found == nullptr) return -1;
+    if (kit::Recording()) {
+        kit::RecordDraw(kit::DrawKind::ImageStretched, {x1, y1, x2, y2, 0, 0, 0}, 0, image, found,
+                        kit::ClippedArea(x1, y1, x2, y2));
+        return 0;
+    }
+    kit::DrawImageStretchedAt(found, x1, y1, x2, y2);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "kit/backend.h"
 #include "kit/blend.h"
 #include "kit/draw_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/frame_times.h"
 #include "kit/handles.h"
 #include "kit/image_store.h"
@@ -83,6 +84,7 @@ int KitStartup()
         return -1;
     }
     started = true;
+    StartChangeTracking();
     OpenFrameTimes();
     StartAudio();
     // Fresh pages are dear in the middle of a game's preparation and cheap here.
@@ -114,12 +116,16 @@ int KitPumpEvents()
 int KitPresent()
 {
     if (!started) return -1;
-    const FrameRect whole{0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE};
-    return backend->Present(FramePixels(), std::span<const FrameRect>(&whole, 1)) ? 0 : -1;
+    if (!Recording()) {
+        const FrameRect whole{0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE};
+        return backend->Present(FramePixels(), std::span<const FrameRect>(&whole, 1)) ? 0 : -1;
+    }
+    return backend->Present(FramePixels(), DrawFrameChanges()) ? 0 : -1;
 }
 
 int KitShutdown()
 {
+    StopChangeTracking();
     KitSoftImageFreeAll();
     KitSoundFreeAll();
     FreeAllImages();

@@ -1,10 +1,15 @@
 // Text measuring and drawing in a font, with lengths counted the game's way (1 byte ASCII, 2 others).
+#include <algorithm>
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "kit/blend.h"
 #include "kit/draw_internal.h"
 #include "kit/font_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/kit.h"
 
 namespace {
@@ -76,20 +81,55 @@ int MeasureText(kit::Font& font, const char* text, int limit)
     return width;
 }
 
-void DrawText(kit::Font& font, int x, int y, const char* text, KitColour colour)
+// Calls `place(x, y, glyph)` for each glyph of the text with a mask, at its mask's top left.
+template <typename Place>
+void LayOut(kit::Font& font, int x, int y, std::string_view text, Place place)
 {
-    const int baseline = y + kit::FontBaseline(font);
-    int pen = x;
-    while (*text) {
+    const long long baseline = static_cast<long long>(y) + kit::FontBaseline(font);
+    long long pen = x;
+    std::size_t at = 0;
+    while (at < text.size()) {
         char32_t character = 0;
-        text += DecodeUtf8(text, &character);
+        at += static_cast<std::size_t>(DecodeUtf8(text.data() + at, &character));
         const kit::Glyph& glyph = kit::FontGlyph(font, character);
-        if (glyph.width > 0 && glyph.height > 0) {
-            kit::DrawCoverage(pen + glyph.left, baseline - glyph.top, glyph.width, glyph.height,
-                              glyph.coverage.data(), glyph.width, colour);
-        }
+        if (glyph.width > 0 && glyph.height > 0) place(pen + glyph.left, baseline - glyph.top, glyph);
         pen += glyph.advance;
     }
+}
+
+void DrawText(kit::Font& font, int x, int y, std::string_view text, KitColour colour)
+{
+    LayOut(font, x, y, text, [&](long long left, long long top, const kit::Glyph& glyph) {
+        kit::DrawCoverage(static_cast<int>(left), static_cast<int>(top), glyph.width, glyph.height,
+                          glyph.coverage.data(), glyph.width, colour);
+    });
+}
+
+// Draws the text now, or records it with the box its glyphs cover.
+void DrawOrRecord(kit::Font& font, int handle, int x, int y, std::string_view text, KitColour colour)
+{
+    if (!kit::Recording()) {
+        DrawText(font, x, y, text, colour);
+        return;
+    }
+    long long x0 = LLONG_MAX, y0 = LLONG_MAX, x1 = LLONG_MIN, y1 = LLONG_MIN;
+    LayOut(font, x, y, text, [&](long long left, long long top, const kit::Glyph& glyph) {
+        x0 = std::min(x0, left);
+        y0 = std::min(y0, top);
+        x1 = std::max(x1, left + glyph.width);
+        y1 = std::max(y1, top + glyph.height);
+    });
+    if (x0 >= x1) return;
+    const kit::DrawState& state = kit::CurrentDrawState();
+    x0 = std::max<long long>(x0, state.clipX1);
+    y0 = std::max<long long>(y0, state.clipY1);
+    x1 = std::min<long long>(x1, state.clipX2);
+    y1 = std::min<long long>(y1, state.clipY2);
+    if (x0 >= x1 || y0 >= y1) return;
+    kit::RecordDraw(kit::DrawKind::Text, {x, y, 0, 0, 0, 0, 0}, colour, handle, &font,
+                    kit::FrameRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                   static_cast<int>(y1 - y0)},
+                    text);
 }
 
 std::string FormatText(const char* format, std::va_list args)
@@ -118,6 +158,11 @@ int TextWidthIn(Font& font, const char* text)
 
 void TextDrawIn(Font& font, int x, int y, const char* text, std::uint32_t colour) { DrawText(font, x, y, text, colour); }
 
+void DrawTextAt(const void* font, int x, int y, std::string_view text, KitColour colour)
+{
+    DrawText(*const_cast<Font*>(static_cast<const Font*>(font)), x, y, text, colour);
+}
+
 }  // namespace kit
 
 int KitTextWidth(const char* text, int length, int font)
@@ -131,7 +176,7 @@ int KitTextDraw(int x, int y, const char* text, KitColour colour, int font)
 {
     kit::Font* f = kit::FindFont(font);
     if (!f || !text) return -1;
-    DrawText(*f, x, y, text, colour);
+    DrawOrRecord(*f, font, x, y, text, colour);
     return 0;
 }
 
@@ -143,7 +188,7 @@ int KitFormatTextDraw(int x, int y, KitColour colour, int font, const char* form
     va_start(args, format);
     const std::string text = FormatText(format, args);
     va_end(args);
-    DrawText(*f, x, y, text.c_str(), colour);
+    DrawOrRecord(*f, font, x, y, text.c_str(), colour);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "kit/backend_headless.h"
 #include "kit/draw_internal.h"
 #include "kit/font_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
 
@@ -61,6 +62,8 @@ protected:
     void SetUp() override
     {
         kit::SetBackend(kit::MakeHeadlessBackend({}));
+        // These tests read the frame right after drawing, so drawing must not wait for a present.
+        kit::SetChangeTracking(false);
         ASSERT_EQ(KitStartup(), 0);
         ui = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
         big = KitFontNew("メイリオ", 32, 0, 18, -1, -1, 0, -1);
@@ -74,6 +77,7 @@ protected:
     {
         KitShutdown();
         kit::SetBackend(nullptr);
+        kit::SetChangeTracking(true);
     }
     int ui = -1;
     int big = -1;

@@ -12,6 +12,7 @@
 #include "app/scene_list.h"
 #include "kit/backend.h"
 #include "kit/draw_internal.h"
+#include "kit/frame_changes.h"
 #include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/png_io.h"
@@ -233,6 +234,7 @@ std::vector<std::string> GameStepper::EventsAt(int frame) const
 
 std::vector<std::uint32_t> RenderReference(const std::function<void()>& draw)
 {
+    const kit::DrawImmediately immediately;
     kit::ResetDrawState();
     draw();
     const std::uint32_t* pixels = kit::FramePixels();

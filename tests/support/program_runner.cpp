@@ -23,6 +23,7 @@ HeadlessResult RunHeadless(const HeadlessRun& run)
         if (run.capture.count(frame)) result.frames[frame].assign(pixels, pixels + 640 * 640);
         if (run.onPresent) run.onPresent(frame, pixels);
     };
+    options.onChanges = run.onChanges;
     kit::SetBackend(kit::MakeHeadlessBackend(std::move(options)));
     result.exitCode = RunProgram(run.program);
     kit::SetBackend(nullptr);

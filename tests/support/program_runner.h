@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "kit/backend.h"
 
 struct HeadlessRun {
     std::string input;           // input script, as the runner's --input file
@@ -17,6 +19,8 @@ struct HeadlessRun {
     bool answerByInput = false;  // questions drawn in the frame and answered by the script
     std::set<int> capture;       // frames whose presented pixels are kept
     std::function<void(int frame, const std::uint32_t* pixels)> onPresent;
+    // With the rectangles the kit said changed at that present.
+    std::function<void(int frame, const std::uint32_t* pixels, std::span<const kit::FrameRect> changed)> onChanges;
     ProgramOptions program;
 };
 
