@@ -255,8 +255,25 @@ void RecordDraw(DrawKind kind, const DrawArgs& args, std::uint32_t colour, int h
     current.calls.push_back(call);
 }
 
+// The usual idle frame: the very calls of the last frame, over a frame they drew whole.
+bool SameAsLastFrame()
+{
+    if (!current.Based() || current.calls.size() != previous.calls.size()) return false;
+    if (std::find(known.begin(), known.end(), 0) != known.end()) return false;
+    for (std::size_t i = 0; i < current.calls.size(); ++i) {
+        if (!SameCall(current, current.calls[i], previous, previous.calls[i])) return false;
+    }
+    return true;
+}
+
 std::span<const FrameRect> DrawFrameChanges()
 {
+    changed.clear();
+    if (SameAsLastFrame()) {
+        current.Clear();  // `previous` and its tile lists still describe the frame
+        retired.clear();
+        return changed;
+    }
     BuildTileLists(&current);
     std::vector<std::uint32_t> oldNumbers;
     std::vector<std::uint32_t> newNumbers;

@@ -13,6 +13,7 @@
 #include "kit/handles.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
+#include "kit/png_files.h"
 #include "kit/png_io.h"
 
 namespace kit {
@@ -171,11 +172,9 @@ void FreeAllImages()
 
 int KitImageFromFile(const char* path, int /*flags*/)
 {
-    std::vector<std::uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    if (!kit::ReadPng(path, &pixels, &width, &height)) return -1;
-    return kit::NewImageFromPixels(std::move(pixels), width, height);
+    const std::shared_ptr<const kit::DecodedPng> decoded = kit::LoadPngFile(path);
+    if (!decoded) return -1;
+    return kit::NewImageFromPixels(decoded->pixels, decoded->width, decoded->height);
 }
 
 int KitImageSize(int image, int* width, int* height)

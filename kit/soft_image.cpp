@@ -15,6 +15,7 @@
 #include "kit/handles.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
+#include "kit/png_files.h"
 #include "kit/png_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -214,7 +215,12 @@ void FreeSoftImage(int handle)
 int KitSoftImageFromFile(const char* path)
 {
     auto soft = std::make_unique<kit::SoftImage>();
-    if (!kit::ReadPng(path, &soft->loaded, &soft->width, &soft->height, &soft->hasAlpha)) return -1;
+    const std::shared_ptr<const kit::DecodedPng> decoded = kit::LoadPngFile(path);
+    if (!decoded) return -1;
+    soft->loaded = decoded->pixels;
+    soft->width = decoded->width;
+    soft->height = decoded->height;
+    soft->hasAlpha = decoded->hasAlpha;
     soft->pixels = soft->loaded.data();
     return kit::Add(std::move(soft));
 }

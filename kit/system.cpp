@@ -10,6 +10,7 @@
 #include "kit/frame_changes.h"
 #include "kit/frame_times.h"
 #include "kit/handles.h"
+#include "kit/png_files.h"
 #include "kit/image_store.h"
 #include "kit/input.h"
 #include "kit/keys_internal.h"
@@ -85,6 +86,7 @@ int KitStartup()
     }
     started = true;
     StartChangeTracking();
+    StartPngPrefetch();
     OpenFrameTimes();
     StartAudio();
     // Fresh pages are dear in the middle of a game's preparation and cheap here.
@@ -125,7 +127,9 @@ int KitPresent()
 
 int KitShutdown()
 {
+    CloseFrameTimes();  // the last frame ends here, not after the clean-up
     StopChangeTracking();
+    StopPngPrefetch();
     KitSoftImageFreeAll();
     KitSoundFreeAll();
     FreeAllImages();

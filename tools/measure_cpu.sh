@@ -1,11 +1,12 @@
 #!/bin/sh
-# Measures the CPU share of the game's own process in a real window under Xvfb, at the title and in play.
+# Measures the CPU share of the game's process and of the X server in a real window under Xvfb, idle and in play.
 #
 # Usage: tools/measure_cpu.sh [GAME] (default build/quorenta), run from anywhere.
 # Environment: MEASURE_SECONDS (default 10), SDL_AUDIODRIVER (default dummy), MEASURE_SHOTS=DIR
 # (screenshots of what was measured, with ImageMagick's import).
-# Prints one line per scene: the utime + stime the game's process (all its threads) used over
-# the window, as a percentage of one core. Needs Xvfb and xdotool.
+# Prints one line per scene: the CPU time the game's process (all its threads) and the X server
+# used over the window, each and together as a percentage of one core, from the kernel's
+# per-thread run times (/proc/PID/task/*/schedstat, nanoseconds). Needs Xvfb and xdotool.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,17 +51,19 @@ game_pid=$!
 window=$(timeout 20 xdotool search --sync --pid "$game_pid" | head -n 1)
 [ -n "$window" ] || { echo "measure_cpu: the game's window did not appear" >&2; exit 1; }
 
-ticks_per_second=$(getconf CLK_TCK)
-# utime + stime of the game's process, in clock ticks (fields 14 and 15 of /proc/PID/stat).
-cpu_ticks() {
-    sed 's/^.*) //' "/proc/$game_pid/stat" | awk '{ print $12 + $13 }'
+# Nanoseconds on a CPU of every thread of a process so far.
+cpu_ns() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 measure() {
-    before=$(cpu_ticks)
+    game_before=$(cpu_ns "$game_pid")
+    x_before=$(cpu_ns "$xvfb_pid")
     sleep "$seconds"
-    after=$(cpu_ticks)
-    awk -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$seconds" -v name="$1" \
-        'BEGIN { printf "%-24s %5.1f %% of one core (%d ticks over %d s)\n", name, 100 * t / hz / s, t, s }'
+    game_after=$(cpu_ns "$game_pid")
+    x_after=$(cpu_ns "$xvfb_pid")
+    awk -v g="$((game_after - game_before))" -v x="$((x_after - x_before))" -v s="$seconds" -v name="$1" \
+        'BEGIN { printf "%-32s game %5.2f %% + X server %5.2f %% = %5.2f %% of one core over %d s\n",
+                 name, 100 * g / 1e9 / s, 100 * x / 1e9 / s, 100 * (g + x) / 1e9 / s, s }'
     if [ -n "${MEASURE_SHOTS:-}" ]; then
         mkdir -p "$MEASURE_SHOTS"
         import -window root "$MEASURE_SHOTS/$(echo "$1" | tr ' ' '_').png" || true
@@ -77,7 +80,7 @@ click() {
 
 sleep 2
 xdotool mousemove --window "$window" 5 635
-measure "title"
+measure "title, idle"
 
 click 320 390   # "ゲームスタート"
 sleep 1.5
@@ -89,9 +92,12 @@ click 320 520   # "決定"
 sleep 5         # the wipe, the preparation and the opening wipe
 click 5 635     # the instructions
 sleep 1
-# In play: the mouse on a hexagon (its outline pulsing) and a rotation every second.
+# In play, the mouse resting on a hexagon: its outline pulses, nothing else moves but the clock.
 xdotool mousemove --window "$window" 430 350
+sleep 1
+measure "Extra play, mouse resting"
+# And a rotation every second.
 (while :; do sleep 0.8; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; done) &
 clicker_pid=$!
 sleep 1
-measure "Extra game in play"
+measure "Extra play, a turn a second"

@@ -1,0 +1,27 @@
+// PNG files as the kit loads them: each file decoded once, and ahead of need where there are threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+struct DecodedPng {
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, straight alpha, row after row
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+};
+
+// The file's pixels as ReadPng gives them, or null when it gives nothing. A file decoded
+// before (and unchanged on disk since) is not decoded again; one the worker is decoding is waited for.
+std::shared_ptr<const DecodedPng> LoadPngFile(const char* path);
+
+// Start-up: decodes every PNG under res/ on a worker thread, in the background. Builds
+// without threads decode each file when it is first asked for instead.
+void StartPngPrefetch();
+// Shutdown: lets the worker finish the file in hand and stop.
+void StopPngPrefetch();
+
+}  // namespace kit
