@@ -35,7 +35,7 @@ EM_JS(int, web_start, (), {
         var r = canvas.getBoundingClientRect();
         return [Math.floor((e.clientX - r.left) * 640 / r.width), Math.floor((e.clientY - r.top) * 640 / r.height)];
     }
-    // Kinds: 0 down, 1 move, 2 up, 3 cancel, 4 the mouse left the page.
+    // Kinds: 0 down, 1 move, 2 up, 3 cancel, 4 the mouse left the page, 5 the page lost focus.
     function pointer(kind, e) {
         var p = frameXY(e);
         _quorenta_web_pointer(kind, p[0], p[1], e.button, e.pointerType == "touch" ? 1 : 0, e.isPrimary ? 1 : 0,
@@ -88,6 +88,8 @@ EM_JS(int, web_start, (), {
         startAudio();
     });
     listen(window, "pointercancel", function(e) { pointer(3, e); });
+    // A button let go outside the page sends no event: the page losing focus lets every button go.
+    listen(window, "blur", function(e) { _quorenta_web_pointer(5, -1, -1, 0, 0, 1, e.timeStamp); });
     listen(document, "mouseout", function(e) {
         if (!e.relatedTarget) _quorenta_web_pointer(4, -1, -1, 0, 0, 1, e.timeStamp);
     });
@@ -314,6 +316,11 @@ public:
             case 2: touch_.Up(x, y, ms); break;
             default: touch_.Cancel(); break;
             }
+            return;
+        }
+        if (kind == 5) {
+            touch_.Cancel();
+            FeedButtonState(0);
             return;
         }
         if (touch_.Touching()) return;

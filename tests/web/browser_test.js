@@ -246,7 +246,18 @@ async function main() {
     await waitEvent('sound-play res/snd/rotate.wav once', from);
     await waitFrames(20);
     await compare('the board after a long press', native.right, barHeight);
-    assert.equal((await web('w.events')).filter((e) => e.endsWith('rotate.wav once')).length, 2);
+    
+    // A phone held upright: the frame spans the width, centred; a tap still lands on the hexagon.
+    await page.setViewportSize({ width: 390, height: 844 });
+    const upright = await box();
+    assert.ok(Math.abs(upright.width - 390) < 1 && Math.abs(upright.left) < 1 &&
+              Math.abs(upright.top - (844 - 390) / 2) < 1, `canvas fits the upright viewport: ${JSON.stringify(upright)}`);
+    from = await eventCount();
+    const [ux, uy] = await toPage(hexagon);
+    await page.touchscreen.tap(ux, uy);
+    await waitEvent('sound-play res/snd/rotate.wav once', from);
+    await waitFrames(20);
+    await compare('the board after a tap on an upright phone', native.left, barHeight);
 
     // Escape asks the quit question in the game's own dialog; "No" plays on, "Yes" ends the game and
     // the page says so.

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-bash tools/apt-install.sh chromium npm
+bash tools/apt-install.sh chromium
+# Debian's nodejs needs its npm package; a nodejs that brings its own npm conflicts with it.
+command -v npm >/dev/null || bash tools/apt-install.sh npm
 
 t=$(date +%s)
 bash tools/build-web.sh
