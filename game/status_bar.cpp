@@ -18,7 +18,8 @@ void sGameMain::DrawStatusBar()
     KitMousePosition(&mx, &my);
 
     // Undo button.
-    const bool undoEnabled = !animating && lastCol >= 0 && lastRow >= 0;
+    // Once solved, an undo would unsolve the board under the results' "クリア!".
+    const bool undoEnabled = playState < 1000 && !animating && lastCol >= 0 && lastRow >= 0;
     const bool undoHovered = undoEnabled && mx >= 512 && mx <= 623 && my >= y0 + 16 && my <= y0 + 47;
     KitBox(512, y0 + 16, 624, y0 + 48, KitRGB(255, 255, 255), 1);
     if (!undoEnabled) KitBlend(KIT_BLEND_ALPHA, 96);

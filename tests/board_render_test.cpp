@@ -170,39 +170,6 @@ TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
     EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 376), row3);
 }
 
-TEST(BoardRender, UndoDuringTheClearAnimationIsAppliedWithoutSliding)
-{
-    GameStepper s(0);
-    s.RunToPlay();
-    sGameMain& g = *s.Game();
-    SolveWithOneClick(s);
-    const std::int32_t clearFrame = g.clearFrame;
-    s.Click(560, 40);  // the undo button, still on screen early in the clear animation
-    ASSERT_EQ(g.animFrame, 0);
-    ASSERT_EQ(g.rotIsUndo, 1);
-    ASSERT_EQ(g.playState, 1000);
-
-    // Half way through the undo: board point (76, 140) lies in cell 6 alone (row 1, not yet
-    // flashing), whose piece is part of the undo; it stays in its cell.
-    s.Frames(14);
-    ASSERT_EQ(g.animFrame, 14);
-    EXPECT_EQ(s.Pixel(g.boardLeft + 76, g.boardTop + 140), PictureColour(g.cropLeft + 76, g.cropTop + 140));
-
-    s.Frames(16);
-    EXPECT_EQ(g.animFrame, -1);
-    EXPECT_FALSE(g.IsSolved());
-    EXPECT_EQ(g.lastRow, -1);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.playState, 1000);
-    EXPECT_EQ(g.clearFrame, clearFrame);
-
-    // The step to the results keeps its time.
-    RunUntilClearFrame(s, 120);
-    s.Frame();
-    EXPECT_EQ(g.playState, 1100);
-    EXPECT_EQ(g.playFrame - g.clearFrame, 121);
-}
-
 TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
 {
     GameStepper s(0);

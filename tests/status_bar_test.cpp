@@ -116,6 +116,28 @@ TEST(StatusBar, UndoButtonStatesAndSingleUndo)
     EXPECT_EQ(g.animFrame, -1);
 }
 
+TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
+{
+    GameStepper s(0);
+    s.RunToPlay();
+    sGameMain& g = *s.Game();
+    SolveWithOneClick(s);
+    ASSERT_EQ(g.moveCount, 1);
+    const int from = s.FrameCount();
+    s.Click(560, 40);  // the undo button, still on screen early in the clear animation
+    s.Frames(2);
+    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_TRUE(g.IsSolved());
+    EXPECT_EQ(g.moveCount, 1);
+    EXPECT_EQ(s.Pixel(514, 30), kUndoPale) << "drawn as unavailable, not hovered";
+    for (int f = from; f <= s.FrameCount(); ++f) {
+        for (const std::string& event : s.EventsAt(f)) EXPECT_EQ(event.find("undo.wav"), std::string::npos) << event;
+    }
+    RunUntilClearFrame(s, 121);
+    EXPECT_EQ(g.playState, 1100);
+    EXPECT_EQ(g.moveCount, 1) << "the results count every move made";
+}
+
 TEST(StatusBar, UndoMarkerBlinksFourFramesOnFourOff)
 {
     GameStepper s(0);
