@@ -1,9 +1,15 @@
 // The window backend on SDL2: a resizable letterboxed window, mouse, audio device, message boxes, pacing.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <png.h>
 #ifndef _WIN32
 #include <dlfcn.h>
 #include <unistd.h>
 #endif
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +23,9 @@
 #include "kit/backend.h"
 #include "kit/input.h"
 #include "kit/kit.h"
+
+extern const unsigned char kWindowIconPng[];
+extern const std::size_t kWindowIconPngSize;
 
 namespace kit {
 namespace {
@@ -66,6 +75,175 @@ void HandleLostDisplay()
 void HandleLostDisplay() {}
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32)
+// A window destroyed from outside (xdotool windowclose, a window manager's kill): requests
+// on it fail, and Xlib's default handler would end the program with status 1. The game
+// ends as for a closed window instead.
+std::atomic<unsigned long> ourWindow{0};
+std::atomic<bool> windowDestroyed{false};
+XErrorHandler previousErrorHandler = nullptr;
+
+int WindowErrors(Display* display, XErrorEvent* error)
+{
+    const unsigned long window = ourWindow.load();
+    if (windowDestroyed.load() || (window != 0 && error->resourceid == window &&
+                                   (error->error_code == BadWindow || error->error_code == BadDrawable))) {
+        windowDestroyed.store(true);
+        return 0;
+    }
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
+void WatchWindowDestruction(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) {
+        ourWindow.store(info.info.x11.window);
+        windowDestroyed.store(false);
+        XErrorHandler previous = set(&WindowErrors);
+        if (previous != &WindowErrors) previousErrorHandler = previous;
+    }
+    dlclose(x11);
+    // The destruction itself arrives as an X event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool IsOurWindowDestroyed(const SDL_Event& event)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    return x.type == DestroyNotify && x.xdestroywindow.window == ourWindow.load();
+}
+
+bool WindowDestroyedFromOutside() { return windowDestroyed.load(); }
+
+// The desktop's own scale where SDL cannot tell: GDK_SCALE, then the Xft.dpi resource.
+float DesktopDpi()
+{
+    if (const char* gdk = std::getenv("GDK_SCALE")) {
+        const int scale = std::atoi(gdk);
+        if (scale >= 1 && scale <= 8) return 96.0f * static_cast<float>(scale);
+    }
+    float dpi = 0.0f;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11) return dpi;
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto resources = reinterpret_cast<char* (*)(Display*)>(dlsym(x11, "XResourceManagerString"));
+    auto close = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    if (open && resources && close) {
+        if (Display* display = open(nullptr)) {
+            if (const char* text = resources(display)) {
+                // Lines "name:\tvalue"; the one wanted is "Xft.dpi".
+                for (const char* line = text; line && *line;) {
+                    if (std::strncmp(line, "Xft.dpi:", 8) == 0) dpi = std::strtof(line + 8, nullptr);
+                    line = std::strchr(line, '\n');
+                    if (line) ++line;
+                }
+            }
+            close(display);
+        }
+    }
+    dlclose(x11);
+    return dpi > 0.0f ? dpi : 0.0f;
+}
+#else
+void WatchWindowDestruction(SDL_Window*) {}
+bool IsOurWindowDestroyed(const SDL_Event&) { return false; }
+bool WindowDestroyedFromOutside() { return false; }
+float DesktopDpi() { return 0.0f; }
+#endif
+
+#ifndef _WIN32
+// Without a sound card ALSA writes its failures to stderr while SDL looks for a device; the
+// game runs silently then, and says nothing.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kept open, so the handler stays set when SDL loads the library itself.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&IgnoreAlsaError);
+    }
+}
+#else
+void SilenceAlsa() {}
+#endif
+
+// The window icon, from the desktop icon built into the game.
+void SetWindowIcon(SDL_Window* window)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, kWindowIconPng, kWindowIconPngSize)) return;
+    image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: SDL's BGRA32
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width),
+                                                           static_cast<int>(image.height), 32,
+                                                           static_cast<int>(image.width) * 4, SDL_PIXELFORMAT_BGRA32);
+    if (icon) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+// Scales the frame into `target` of an XRGB8888 surface with a bilinear filter, for sizes
+// that are not whole multiples, where nearest neighbour would make text jagged.
+void ScaleSmooth(const std::uint32_t* frame, SDL_Surface* surface, const SDL_Rect& target)
+{
+    struct Tap {
+        int from;
+        int next;
+        int weight;  // of `next`, 0 ... 256
+    };
+    auto taps = [](int size) {
+        std::vector<Tap> out(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i) {
+            const double source = std::clamp((i + 0.5) * 640.0 / size - 0.5, 0.0, 639.0);
+            const int from = static_cast<int>(source);
+            out[static_cast<std::size_t>(i)] = {from, std::min(from + 1, 639),
+                                                static_cast<int>((source - from) * 256.0 + 0.5)};
+        }
+        return out;
+    };
+    const std::vector<Tap> xs = taps(target.w);
+    const std::vector<Tap> ys = taps(target.h);
+    auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
+        const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
+        return (rb & 0xFF00FF) | (g & 0x00FF00);
+    };
+    for (int y = 0; y < target.h; ++y) {
+        const Tap& ty = ys[static_cast<std::size_t>(y)];
+        const std::uint32_t* row0 = frame + ty.from * 640;
+        const std::uint32_t* row1 = frame + ty.next * 640;
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                     static_cast<std::ptrdiff_t>(target.y + y) * surface->pitch) +
+                    target.x;
+        for (int x = 0; x < target.w; ++x) {
+            const Tap& tx = xs[static_cast<std::size_t>(x)];
+            const std::uint32_t top = mix(row0[tx.from], row0[tx.next], static_cast<std::uint32_t>(tx.weight));
+            const std::uint32_t bottom = mix(row1[tx.from], row1[tx.next], static_cast<std::uint32_t>(tx.weight));
+            out[x] = 0xFF000000u | mix(top, bottom, static_cast<std::uint32_t>(ty.weight));
+        }
+    }
+}
+
 int ToFrame(double value)
 {
     const double floored = std::floor(value);
@@ -86,6 +264,8 @@ public:
         // One close press must be one request, not a window close plus a quit event.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // A windowed puzzle has no reason to ask the desktop to stop compositing.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             *error = std::string("SDL2 could not start its video: ") + SDL_GetError();
             return false;
@@ -100,14 +280,16 @@ public:
             *error = "no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
             return false;
         }
-        const int scale = DisplayScale();
-        window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                   640 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const int side = WindowSide();
+        window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, side, side,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             *error = std::string("SDL2 could not open a window: ") + SDL_GetError();
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 160, 160);
+        SetWindowIcon(window_);
+        WatchWindowDestruction(window_);
         HandleLostDisplay();
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 640, 32, SDL_PIXELFORMAT_XRGB8888);
         if (!frame_) {
@@ -127,6 +309,7 @@ public:
     {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
+        if (WindowDestroyedFromOutside()) FeedGone();
         // Inactive or minimised: wait for the window to come back, so the whole
         // game, its clock included, stands still. A close ends the wait at once.
         while ((paused_ || minimised_) && !CloseUnderWay()) {
@@ -136,6 +319,12 @@ public:
             FrameWaited(nextPresent_ - before);
             if (!got) break;
             Handle(event);
+            if (WindowDestroyedFromOutside()) FeedGone();
+            // Nothing is presented while paused: what is uncovered shows the last frame again.
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                Repaint();
+            }
         }
         FeedPointer();
     }
@@ -161,6 +350,7 @@ public:
         if (surface != shownSurface_ || surface->w != shownWidth_ || surface->h != shownHeight_) {
             wholeNext_ = true;  // a new or resized window surface holds nothing of the frame yet
         }
+        lastPixels_ = pixels;
         const FrameRect whole{0, 0, 640, 640};
         if (wholeNext_) changed = std::span<const FrameRect>(&whole, 1);
         if (!changed.empty()) {
@@ -177,6 +367,13 @@ public:
     }
 
     void PollPointer() override { FeedPointer(); }
+
+    bool SetFullscreen(bool on) override
+    {
+        if (!window_ || SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        wholeNext_ = true;
+        return true;
+    }
 
     // The pointer in frame pixels, fed to the kit.
     void FeedPointer()
@@ -239,6 +436,7 @@ public:
 
     bool OpenAudio(AudioMixFn mix, void* user, int* sampleRate) override
     {
+        SilenceAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         audioUp_ = true;
         mix_ = mix;
@@ -307,19 +505,21 @@ private:
         }
     }
 
-    // Whole multiples of 640 so that pixels stay square and sharp on HiDPI screens.
-    static int DisplayScale()
+    // Whole multiples of 640 so that pixels stay square and sharp on HiDPI screens, the
+    // scale from SDL or else from the desktop's own setting; never larger than the usable
+    // screen (smaller than 640 only on a screen too small for it).
+    static int WindowSide()
     {
         float ddpi = 0.0f;
-        int scale = 1;
-        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
-            scale = std::max(1, static_cast<int>(ddpi / 96.0f));
-        }
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0.0f)) ddpi = DesktopDpi();
+        int side = 640 * std::max(1, static_cast<int>(ddpi / 96.0f));
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-            while (scale > 1 && 640 * scale > usable.h) --scale;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            const int room = std::min(usable.w, usable.h);
+            while (side > 640 && side > room) side -= 640;
+            if (side > room) side = std::max(160, room);
         }
-        return scale;
+        return side;
     }
 
     // The usual case: a 640 x 640 window whose surface takes the frame's pixels as they are.
@@ -362,10 +562,41 @@ private:
         }
         if (target.w == 640 && target.h == 640) {
             SDL_BlitSurface(frame_, nullptr, surface, &target);
+        } else if (target.w % 640 == 0 && target.h == target.w) {
+            SDL_BlitScaled(frame_, nullptr, surface, &target);  // whole multiples stay crisp
+        } else if (SmoothScalable(surface, target)) {
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+            ScaleSmooth(pixels, surface, target);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
             SDL_BlitScaled(frame_, nullptr, surface, &target);
         }
         return SDL_UpdateWindowSurface(window_) == 0;
+    }
+
+    static bool SmoothScalable(const SDL_Surface* surface, const SDL_Rect& target)
+    {
+        const Uint32 format = surface->format->format;
+        return (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) && target.x >= 0 &&
+               target.y >= 0 && target.w > 0 && target.h > 0 && target.x + target.w <= surface->w &&
+               target.y + target.h <= surface->h;
+    }
+
+    // The last frame shown, whole, with no pacing: for uncovered or resized windows while paused.
+    void Repaint()
+    {
+        if (!window_ || !lastPixels_) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const FrameRect whole{0, 0, 640, 640};
+        const bool shown = IsDirect(surface) ? PresentDirect(surface, lastPixels_, std::span<const FrameRect>(&whole, 1))
+                                             : PresentLetterboxed(surface, lastPixels_);
+        if (shown) {
+            wholeNext_ = false;
+            shownSurface_ = surface;
+            shownWidth_ = surface->w;
+            shownHeight_ = surface->h;
+        }
     }
 
     void Handle(const SDL_Event& event)
@@ -387,6 +618,9 @@ private:
             if (event.key.repeat == 0) {
                 FeedKey(SDL_GetKeyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_ALT) != 0);
             }
+            return;
+        case SDL_SYSWMEVENT:
+            if (IsOurWindowDestroyed(event)) FeedGone();
             return;
         case SDL_WINDOWEVENT: break;
         default: return;
@@ -443,6 +677,7 @@ private:
     // The window surface shows the last frame unless this is set or the surface changed.
     bool wholeNext_ = true;
     const SDL_Surface* shownSurface_ = nullptr;
+    const std::uint32_t* lastPixels_ = nullptr;
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     Clock::time_point nextPresent_{};
