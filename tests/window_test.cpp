@@ -421,6 +421,49 @@ TEST_F(RealWindow, ClicksWithNoTimeBetweenPressAndReleaseAreAllSeen)
     CloseAndExpectStatusZero();
 }
 
+// The desktop's side of the window: its icon, no compositor bypass, Escape's question drawn
+// inside the game's own window and answered by a key, and a window destroyed from outside.
+TEST_F(RealWindow, IconQuestionInTheWindowAndDestructionFromOutside)
+{
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    auto screens = HeadlessScreens(plan, dir_);
+    ASSERT_FALSE(screens.empty());
+    StartGame("dummy");
+    const std::string w = std::to_string(window_);
+    std::string props;
+    ASSERT_EQ(RunCommand("DISPLAY=" + display_ + " timeout 30 xprop -id " + w, &props), 0) << props;
+    EXPECT_NE(props.find("_NET_WM_ICON(CARDINAL)"), std::string::npos) << props;
+    EXPECT_EQ(props.find("_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1"), std::string::npos) << props;
+
+    WaitForScreen("title", screens["title"]);
+    Click(320, 380);
+    WaitForScreen("difficulty", screens["difficulty"]);
+    Click(256, 280);
+    WaitForScreen("picture", screens["picture"]);
+    Click(160, 240);
+    WaitForScreen("picture-chosen", screens["picture-chosen"]);
+    Click(320, 520);
+    WaitForScreen("instructions", screens["instructions"], kPrompt);
+
+    // The question over the frame: everything but the box is the dimmed game.
+    ASSERT_EQ(Xdo("windowfocus --sync " + w + " key --window " + w + " Escape"), 0);
+    std::vector<std::uint32_t> asked = screens["instructions"];
+    for (std::uint32_t& p : asked) {
+        std::uint32_t dimmed = 0;
+        for (int shift : {16, 8, 0}) dimmed |= (((p >> shift) & 0xFF) * 159 / 255) << shift;
+        p = dimmed;
+    }
+    WaitForScreen("question", asked, {{120, 200, 520, 440}, {0, 420, 640, 452}});
+    std::string windows;
+    Xdo("search --onlyvisible --pid " + std::to_string(game_->Pid()), &windows);
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << "one window, no box of its own: " << windows;
+    ASSERT_EQ(Xdo("key --window " + w + " n"), 0);
+    WaitForScreen("answered", screens["instructions"], kPrompt);
+
+    ASSERT_EQ(Xdo("windowclose " + w), 0);
+    EXPECT_EQ(game_->Wait(30), 0) << ReadText(dir_ / "game.log");
+}
+
 TEST_F(RealWindow, NoAudioDeviceRunsSilentlyAndClosesWithStatusZero)
 {
     const GamePlan plan = PlanGames(kSeed, {{0, 0}});
