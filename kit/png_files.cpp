@@ -71,8 +71,8 @@ std::mutex mutex;
 std::condition_variable finished;
 std::map<std::string, Entry> files;
 std::deque<std::string> queue;
-bool stopping = false;
 #if KIT_THREADS
+bool stopping = false;
 std::thread worker;
 #endif
 
