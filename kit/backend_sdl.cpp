@@ -82,6 +82,7 @@ void HandleLostDisplay() {}
 std::atomic<unsigned long> ourWindow{0};
 std::atomic<bool> windowDestroyed{false};
 XErrorHandler previousErrorHandler = nullptr;
+Display* ourDisplay = nullptr;
 
 int WindowErrors(Display* display, XErrorEvent* error)
 {
@@ -104,6 +105,7 @@ void WatchWindowDestruction(SDL_Window* window)
     using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
     if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) {
         ourWindow.store(info.info.x11.window);
+        ourDisplay = info.info.x11.display;
         windowDestroyed.store(false);
         XErrorHandler previous = set(&WindowErrors);
         if (previous != &WindowErrors) previousErrorHandler = previous;
@@ -121,6 +123,18 @@ bool IsOurWindowDestroyed(const SDL_Event& event)
 }
 
 bool WindowDestroyedFromOutside() { return windowDestroyed.load(); }
+
+// Takes in the errors of requests still on their way (destroying a window already gone)
+// while our handler is in place: SDL puts Xlib's own back when it closes.
+void SettleWindowErrors()
+{
+    if (!ourDisplay) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    if (auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"))) sync(ourDisplay, False);
+    dlclose(x11);
+    ourDisplay = nullptr;
+}
 
 // The desktop's own scale where SDL cannot tell: GDK_SCALE, then the Xft.dpi resource.
 float DesktopDpi()
@@ -152,6 +166,7 @@ float DesktopDpi()
     return dpi > 0.0f ? dpi : 0.0f;
 }
 #else
+void SettleWindowErrors() {}
 void WatchWindowDestruction(SDL_Window*) {}
 bool IsOurWindowDestroyed(const SDL_Event&) { return false; }
 bool WindowDestroyedFromOutside() { return false; }
@@ -487,6 +502,8 @@ public:
         frame_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
+        lastPixels_ = nullptr;
+        SettleWindowErrors();
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoUp_ = false;
         SDL_Quit();
