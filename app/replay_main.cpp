@@ -18,7 +18,7 @@ int Usage(const char* problem)
     std::fprintf(stderr,
                  "quorenta-replay: %s\n"
                  "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-                 "[--answer yes|no|input] [--events PATH]\n",
+                 "[--answer yes|no|input] [--events PATH] [--pace 60]\n",
                  problem);
     return 2;
 }
@@ -84,6 +84,9 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--events" && value) {
             options.eventsPath = value;
+        } else if (arg == "--pace" && value) {
+            if (std::strcmp(value, "60") != 0) return Usage("--pace takes 60 (frames a second)");
+            options.pace = true;
         } else {
             return Usage(("unknown or incomplete option " + arg).c_str());
         }

@@ -384,4 +384,47 @@ void BM_WholeGamePeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_WholeGamePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Every frame's work in a whole "Extra" game through the menus, played at the window's 60 Hz
+// pace (so that work done ahead of need has its time): the worst frame and the 99th percentile.
+void BM_WholeGameFrameTimes(benchmark::State& state)
+{
+    const std::string replay = ReplayPath();
+    if (replay.empty() || chdir(QUORENTA_SOURCE_DIR) != 0) {
+        state.SkipWithError("quorenta-replay not built next to the benchmarks");
+        return;
+    }
+    constexpr std::uint32_t kSeed = 20240917;
+    const GamePlan plan = PlanGames(kSeed, {{3, 0}});
+    if (plan.games.empty()) {
+        state.SkipWithError("the shuffle could not be mirrored");
+        return;
+    }
+    const std::string base = "/tmp/quorenta-bench-times-" + std::to_string(getpid());
+    const std::string input = base + "-input.txt";
+    const std::string times = base + "-times.txt";
+    std::ofstream(input) << plan.script;
+    std::vector<long long> work;
+    for (auto _ : state) {
+        const std::vector<std::string> args = {"--input", input, "--frames", std::to_string(plan.frames), "--pace", "60"};
+        if (RunReplay(replay, args, {"QUORENTA_SEED=" + std::to_string(kSeed), "QUORENTA_FRAME_TIMES=" + times},
+                      nullptr) != 0) {
+            state.SkipWithError("quorenta-replay failed");
+            break;
+        }
+        std::ifstream lines(times);
+        int frame = 0;
+        long long us = 0;
+        while (lines >> frame >> us) work.push_back(us);
+    }
+    std::remove(input.c_str());
+    std::remove(times.c_str());
+    if (work.empty()) return;
+    std::sort(work.begin(), work.end());
+    state.counters["frames"] = static_cast<double>(work.size());
+    state.counters["worst_ms"] = static_cast<double>(work.back()) / 1000.0;
+    state.counters["p99_ms"] = static_cast<double>(work[work.size() * 99 / 100]) / 1000.0;
+    state.counters["median_ms"] = static_cast<double>(work[work.size() / 2]) / 1000.0;
+}
+BENCHMARK(BM_WholeGameFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include "kit/backend_headless.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -92,7 +94,22 @@ public:
         }
         if (options_.onPresent) options_.onPresent(frame, pixels);
         if (options_.onChanges) options_.onChanges(frame, pixels, changed);
+        if (options_.pace) Pace();
         return true;
+    }
+
+    // The window's pacing: the next 60 Hz tick, slept for, never caught up in a rush.
+    void Pace()
+    {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
+        const auto now = Clock::now();
+        if (nextTick_ == Clock::time_point{} || nextTick_ + period < now - 4 * period) nextTick_ = now;
+        nextTick_ += period;
+        if (nextTick_ > now) {
+            std::this_thread::sleep_until(nextTick_);
+            FrameWaited(Clock::now() - now);
+        }
     }
 
     bool SetFullscreen(bool) override { return true; }
@@ -125,6 +142,7 @@ private:
     std::vector<HeadlessInput> lines_;
     std::size_t next_ = 0;
     std::FILE* events_ = nullptr;
+    std::chrono::steady_clock::time_point nextTick_{};
 };
 
 bool ParseInt(const std::string& word, int* out)

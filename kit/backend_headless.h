@@ -34,6 +34,7 @@ struct HeadlessOptions {
     int frames = 600;                  // after this frame the window counts as closed
     std::map<int, std::string> shots;  // frame -> PNG path
     bool answerYes = false;            // answer to every Yes/No box
+    bool pace = false;                 // wait for each 60 Hz tick as the window does (measurements)
     // Instead: the box is drawn in the frame and answered by the script's keys and
     // clicks; each frame it stays open is a frame of the run, the game's own standing still.
     bool answerByInput = false;

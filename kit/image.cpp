@@ -20,18 +20,11 @@ namespace kit {
 
 namespace {
 
-struct Run {
-    int start;
-    int end;  // half-open
-    bool opaque;
-};
-
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::vector<Run> runs;
-    std::vector<int> rowRuns;  // runs of row y: [rowRuns[y], rowRuns[y + 1])
+    // Pixels and runs, shared by every image made from the same file.
+    std::shared_ptr<const DecodedPng> body;
     std::vector<std::uint32_t> lit;
     std::uint32_t litKey = 0xFFFFFFFFu;   // brightness of `lit`; never a real key when unset
     std::uint32_t lastKey = 0xFFFFFFFFu;  // brightness of the last draw
@@ -51,32 +44,6 @@ Image* Find(int handle)
     return found == store.end() ? nullptr : found->second.get();
 }
 
-void BuildRuns(Image* image)
-{
-    image->rowRuns.assign(static_cast<std::size_t>(image->height) + 1, 0);
-    for (int y = 0; y < image->height; ++y) {
-        image->rowRuns[static_cast<std::size_t>(y)] = static_cast<int>(image->runs.size());
-        const std::uint32_t* row = image->pixels.data() + static_cast<std::size_t>(y) * image->width;
-        int x = 0;
-        while (x < image->width) {
-            const std::uint32_t a = row[x] >> 24;
-            if (a == 0) {
-                ++x;
-                continue;
-            }
-            const bool opaque = a == 255;
-            const int start = x;
-            while (x < image->width) {
-                const std::uint32_t b = row[x] >> 24;
-                if (b == 0 || (b == 255) != opaque) break;
-                ++x;
-            }
-            image->runs.push_back(Run{start, x, opaque});
-        }
-    }
-    image->rowRuns[static_cast<std::size_t>(image->height)] = static_cast<int>(image->runs.size());
-}
-
 std::uint32_t BrightnessKey()
 {
     const DrawState& state = CurrentDrawState();
@@ -89,15 +56,15 @@ std::uint32_t BrightnessKey()
 // frame, so the copy is only made once the same brightness comes twice in a row.
 const std::uint32_t* LitPixels(Image* image)
 {
-    if (FullBrightness()) return image->pixels.data();
+    if (FullBrightness()) return image->body->pixels.data();
     const std::uint32_t key = BrightnessKey();
     if (image->litKey == key) return image->lit.data();
     const bool repeated = image->lastKey == key;
     image->lastKey = key;
     if (!repeated) return nullptr;
     const DrawState& state = CurrentDrawState();
-    image->lit.resize(image->pixels.size());
-    ScaleChannels(image->lit.data(), image->pixels.data(), image->pixels.size(), state.brightR,
+    image->lit.resize(image->body->pixels.size());
+    ScaleChannels(image->lit.data(), image->body->pixels.data(), image->body->pixels.size(), state.brightR,
                   state.brightG, state.brightB);
     image->litKey = key;
     return image->lit.data();
@@ -138,11 +105,20 @@ int NewImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height)
 {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return -1;
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return -1;
+    auto body = std::make_shared<DecodedPng>();
+    body->width = width;
+    body->height = height;
+    body->pixels = std::move(pixels);
+    BuildRuns(body.get());
+    return NewImageFromDecoded(std::move(body));
+}
+
+int NewImageFromDecoded(std::shared_ptr<const DecodedPng> body)
+{
     auto image = std::make_unique<Image>();
-    image->width = width;
-    image->height = height;
-    image->pixels = std::move(pixels);
-    BuildRuns(image.get());
+    image->width = body->width;
+    image->height = body->height;
+    image->body = std::move(body);
     const int handle = NewHandle(HandleKind::Image);
     if (handle == -1) return -1;
     Store()[handle] = std::move(image);
@@ -174,7 +150,7 @@ int KitImageFromFile(const char* path, int /*flags*/)
 {
     const std::shared_ptr<const kit::DecodedPng> decoded = kit::LoadPngFile(path);
     if (!decoded) return -1;
-    return kit::NewImageFromPixels(decoded->pixels, decoded->width, decoded->height);
+    return kit::NewImageFromDecoded(decoded);
 }
 
 int KitImageSize(int image, int* width, int* height)
@@ -200,15 +176,15 @@ void DrawImageAt(const void* image, int x, int y)
     if (left >= right || top >= bottom) return;
     const std::uint32_t* lit = kit::LitPixels(found);
     const bool scale = lit == nullptr;
-    const std::uint32_t* source = scale ? found->pixels.data() : lit;
+    const std::uint32_t* source = scale ? found->body->pixels.data() : lit;
     std::uint32_t* frame = kit::FramePixels();
     for (long long iy = top; iy < bottom; ++iy) {
         const std::uint32_t* srcRow = source + iy * found->width;
         const long long dstRow = (y + iy) * KIT_FRAME_SIZE + x;  // may lie left of the frame
-        const int first = found->rowRuns[static_cast<std::size_t>(iy)];
-        const int last = found->rowRuns[static_cast<std::size_t>(iy) + 1];
+        const int first = found->body->rowRuns[static_cast<std::size_t>(iy)];
+        const int last = found->body->rowRuns[static_cast<std::size_t>(iy) + 1];
         for (int k = first; k < last; ++k) {
-            const kit::Run& run = found->runs[static_cast<std::size_t>(k)];
+            const kit::PixelRun& run = found->body->runs[static_cast<std::size_t>(k)];
             const long long a = std::max<long long>(run.start, left);
             const long long b = std::min<long long>(run.end, right);
             if (a >= b) continue;
@@ -232,7 +208,7 @@ void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2)
     if (left >= right || top >= bottom) return;
     const std::uint32_t* lit = kit::LitPixels(found);
     const bool scale = lit == nullptr;
-    const std::uint32_t* source = scale ? found->pixels.data() : lit;
+    const std::uint32_t* source = scale ? found->body->pixels.data() : lit;
     std::uint32_t* frame = kit::FramePixels();
     const int n = static_cast<int>(right - left);
     // Centre sampling: destination pixel d takes source ((2 (d - x1) + 1) w) / (2 (x2 - x1)).

@@ -2,13 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kit {
 
+struct DecodedPng;
+
 // Creates an image from 0xAARRGGBB pixels (straight alpha, row after row, w * h of them)
 // and returns its handle, or -1 when the size is unusable.
 int NewImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height);
+// The same from pixels already decoded, shared rather than copied.
+int NewImageFromDecoded(std::shared_ptr<const DecodedPng> body);
 
 // Live images (tests use it alongside the handle counts).
 int ImageCount();

@@ -56,6 +56,7 @@ std::shared_ptr<const DecodedPng> Decode(const std::string& path)
     if (!ReadPng(path.c_str(), &decoded->pixels, &decoded->width, &decoded->height, &decoded->hasAlpha)) {
         return nullptr;
     }
+    BuildRuns(decoded.get());
     return decoded;
 }
 
@@ -107,6 +108,33 @@ void WorkThrough()
 #endif
 
 }  // namespace
+
+void BuildRuns(DecodedPng* image)
+{
+    image->runs.clear();
+    image->rowRuns.assign(static_cast<std::size_t>(image->height) + 1, 0);
+    for (int y = 0; y < image->height; ++y) {
+        image->rowRuns[static_cast<std::size_t>(y)] = static_cast<int>(image->runs.size());
+        const std::uint32_t* row = image->pixels.data() + static_cast<std::size_t>(y) * image->width;
+        int x = 0;
+        while (x < image->width) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            const int start = x;
+            while (x < image->width) {
+                const std::uint32_t b = row[x] >> 24;
+                if (b == 0 || (b == 255) != opaque) break;
+                ++x;
+            }
+            image->runs.push_back(PixelRun{start, x, opaque});
+        }
+    }
+    image->rowRuns[static_cast<std::size_t>(image->height)] = static_cast<int>(image->runs.size());
+}
 
 std::shared_ptr<const DecodedPng> LoadPngFile(const char* path)
 {

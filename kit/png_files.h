@@ -7,12 +7,26 @@
 
 namespace kit {
 
+// Pixels of one row that are all opaque or all partly transparent: drawing skips the
+// fully transparent stretches between runs and copies opaque ones.
+struct PixelRun {
+    int start;
+    int end;  // half-open
+    bool opaque;
+};
+
+// Decoded pixels, with the runs that drawing them as an image needs (made on the worker too).
 struct DecodedPng {
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, straight alpha, row after row
     int width = 0;
     int height = 0;
     bool hasAlpha = false;
+    std::vector<PixelRun> runs;
+    std::vector<int> rowRuns;  // runs of row y: [rowRuns[y], rowRuns[y + 1])
 };
+
+// Fills in the runs from the pixels.
+void BuildRuns(DecodedPng* image);
 
 // The file's pixels as ReadPng gives them, or null when it gives nothing. A file decoded
 // before (and unchanged on disk since) is not decoded again; one the worker is decoding is waited for.
