@@ -340,31 +340,44 @@ void BM_StartupReplayProcess(benchmark::State& state)
 }
 BENCHMARK(BM_StartupReplayProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+constexpr std::uint32_t kWholeGameSeed = 20240917;
+
+// The runner and one whole "Extra" game through the menus written as its input file under
+// `base`; false (with the benchmark skipped) when either cannot be had.
+bool PrepareWholeExtraGame(benchmark::State& state, const std::string& base, std::string* replay,
+                           std::string* input, GamePlan* plan)
+{
+    *replay = ReplayPath();
+    if (replay->empty() || chdir(QUORENTA_SOURCE_DIR) != 0) {
+        state.SkipWithError("quorenta-replay not built next to the benchmarks");
+        return false;
+    }
+    *plan = PlanGames(kWholeGameSeed, {{3, 0}});
+    if (plan->games.empty()) {
+        state.SkipWithError("the shuffle could not be mirrored");
+        return false;
+    }
+    *input = base + "-input.txt";
+    std::ofstream(*input) << plan->script;
+    return true;
+}
+
 // Peak resident memory of the runner playing a whole "Extra" game through the menus, from the
 // first title to the next one, solved by undoing its seeded shuffle.
 void BM_WholeGamePeakMemory(benchmark::State& state)
 {
-    const std::string replay = ReplayPath();
-    if (replay.empty() || chdir(QUORENTA_SOURCE_DIR) != 0) {
-        state.SkipWithError("quorenta-replay not built next to the benchmarks");
-        return;
-    }
-    constexpr std::uint32_t kSeed = 20240917;
-    const GamePlan plan = PlanGames(kSeed, {{3, 0}});
-    if (plan.games.empty()) {
-        state.SkipWithError("the shuffle could not be mirrored");
-        return;
-    }
     const std::string dir = "/tmp/quorenta-bench-" + std::to_string(getpid());
-    const std::string input = dir + "-input.txt";
+    std::string replay;
+    std::string input;
+    GamePlan plan;
+    if (!PrepareWholeExtraGame(state, dir, &replay, &input, &plan)) return;
     const std::string events = dir + "-events.txt";
-    std::ofstream(input) << plan.script;
     long peak = 0;
     for (auto _ : state) {
         long rss = 0;
         const std::vector<std::string> args = {"--input", input, "--events", events, "--frames",
                                                std::to_string(plan.frames)};
-        const int status = RunReplay(replay, args, {"QUORENTA_SEED=" + std::to_string(kSeed)}, &rss);
+        const int status = RunReplay(replay, args, {"QUORENTA_SEED=" + std::to_string(kWholeGameSeed)}, &rss);
         if (status != 0) {
             state.SkipWithError("quorenta-replay failed");
             break;
@@ -388,25 +401,16 @@ BENCHMARK(BM_WholeGamePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 // pace (so that work done ahead of need has its time): the worst frame and the 99th percentile.
 void BM_WholeGameFrameTimes(benchmark::State& state)
 {
-    const std::string replay = ReplayPath();
-    if (replay.empty() || chdir(QUORENTA_SOURCE_DIR) != 0) {
-        state.SkipWithError("quorenta-replay not built next to the benchmarks");
-        return;
-    }
-    constexpr std::uint32_t kSeed = 20240917;
-    const GamePlan plan = PlanGames(kSeed, {{3, 0}});
-    if (plan.games.empty()) {
-        state.SkipWithError("the shuffle could not be mirrored");
-        return;
-    }
     const std::string base = "/tmp/quorenta-bench-times-" + std::to_string(getpid());
-    const std::string input = base + "-input.txt";
+    std::string replay;
+    std::string input;
+    GamePlan plan;
+    if (!PrepareWholeExtraGame(state, base, &replay, &input, &plan)) return;
     const std::string times = base + "-times.txt";
-    std::ofstream(input) << plan.script;
     std::vector<long long> work;
     for (auto _ : state) {
         const std::vector<std::string> args = {"--input", input, "--frames", std::to_string(plan.frames), "--pace", "60"};
-        if (RunReplay(replay, args, {"QUORENTA_SEED=" + std::to_string(kSeed), "QUORENTA_FRAME_TIMES=" + times},
+        if (RunReplay(replay, args, {"QUORENTA_SEED=" + std::to_string(kWholeGameSeed), "QUORENTA_FRAME_TIMES=" + times},
                       nullptr) != 0) {
             state.SkipWithError("quorenta-replay failed");
             break;

@@ -18,6 +18,7 @@
 #include "kit/handles.h"
 #include "kit/kit.h"
 #include "kit/sound_internal.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
@@ -64,18 +65,6 @@ private:
     kit::AudioMixFn mix_ = nullptr;
     void* user_ = nullptr;
 };
-
-void Put16(std::string* out, unsigned v)
-{
-    out->push_back(static_cast<char>(v & 0xFF));
-    out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string* out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // A 16-bit PCM WAV file of interleaved samples.
 std::string WavBytes(int rate, int channels, const std::vector<std::int16_t>& samples)

@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "kit/wav.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
-
-void Put16(std::string* out, unsigned v)
-{
-    out->push_back(static_cast<char>(v & 0xFF));
-    out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string* out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 std::string Chunk(const char* id, const std::string& body)
 {
