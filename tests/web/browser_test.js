@@ -249,6 +249,9 @@ async function main() {
     
     // A phone held upright: the frame spans the width, centred; a tap still lands on the hexagon.
     await page.setViewportSize({ width: 390, height: 844 });
+    // The page refits on its resize event, which may come after the new viewport is reported.
+    await page.waitForFunction(() => Math.abs(document.getElementById('canvas').getBoundingClientRect().width - 390) < 1,
+                               null, { timeout: 5000 }).catch(() => {});
     const upright = await box();
     assert.ok(Math.abs(upright.width - 390) < 1 && Math.abs(upright.left) < 1 &&
               Math.abs(upright.top - (844 - 390) / 2) < 1, `canvas fits the upright viewport: ${JSON.stringify(upright)}`);
