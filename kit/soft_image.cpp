@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/decoded_files.h"
 #include "kit/handles.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
-#include "kit/png_files.h"
 #include "kit/png_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -150,7 +150,9 @@ struct SoftImage {
     int width = 0;
     int height = 0;
     bool hasAlpha = true;  // without an alpha channel every pixel reads as alpha 255
-    std::uint32_t* pixels = nullptr;  // 0xAARRGGBB; in `loaded` or in the arena's block `block`
+    const std::uint32_t* pixels = nullptr;  // 0xAARRGGBB; in `file`, in `loaded` or in the arena's block `block`
+    std::uint32_t* own = nullptr;           // `pixels` once they are this image's own to write
+    std::shared_ptr<const DecodedPng> file;  // a loaded picture is shared with its file's decoding until written
     std::vector<std::uint32_t> loaded;
     int block = -1;
 
@@ -162,6 +164,17 @@ struct SoftImage {
         if (block >= 0) Arena().Release(block);
     }
     std::size_t Count() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+    // Pixels to write, copied from the file's decoding on the first write.
+    std::uint32_t* Writable()
+    {
+        if (own == nullptr) {
+            loaded.assign(pixels, pixels + Count());
+            own = loaded.data();
+            pixels = own;
+            file.reset();
+        }
+        return own;
+    }
 };
 
 std::unordered_map<int, std::unique_ptr<SoftImage>>& Store()
@@ -217,11 +230,11 @@ int KitSoftImageFromFile(const char* path)
     auto soft = std::make_unique<kit::SoftImage>();
     const std::shared_ptr<const kit::DecodedPng> decoded = kit::LoadPngFile(path);
     if (!decoded) return -1;
-    soft->loaded = decoded->pixels;
     soft->width = decoded->width;
     soft->height = decoded->height;
     soft->hasAlpha = decoded->hasAlpha;
-    soft->pixels = soft->loaded.data();
+    soft->pixels = decoded->pixels.data();
+    soft->file = decoded;
     return kit::Add(std::move(soft));
 }
 
@@ -232,14 +245,15 @@ int KitSoftImageNew(int width, int height)
     auto soft = std::make_unique<kit::SoftImage>();
     soft->width = width;
     soft->height = height;
-    soft->pixels = kit::Arena().Allocate(soft->Count(), &soft->block);
-    if (soft->pixels == nullptr) {
+    soft->own = kit::Arena().Allocate(soft->Count(), &soft->block);
+    if (soft->own == nullptr) {
         soft->loaded.assign(soft->Count(), 0u);
-        soft->pixels = soft->loaded.data();
+        soft->own = soft->loaded.data();
     } else {
         // Contents are defined, so that pieces cut from a picture smaller than they are stay the same.
-        std::memset(soft->pixels, 0, soft->Count() * sizeof(std::uint32_t));
+        std::memset(soft->own, 0, soft->Count() * sizeof(std::uint32_t));
     }
+    soft->pixels = soft->own;
     return kit::Add(std::move(soft));
 }
 
@@ -257,6 +271,7 @@ int KitSoftImageCopyRect(int sx, int sy, int w, int h, int src, int dx, int dy, 
                                    static_cast<long long>(to->height) - dy});
     if (i0 >= i1 || j0 >= j1) return 0;
     const std::size_t n = static_cast<std::size_t>(i1 - i0);
+    std::uint32_t* const target = to->Writable();  // first: `from` may be `to`
     const std::uint32_t forced = from->hasAlpha && to->hasAlpha ? 0u : 0xFF000000u;
     std::vector<std::uint32_t> row(n);  // a row at a time, so copying within one image is safe
     // Rows in the order that never overwrites a row still to be read.
@@ -265,7 +280,7 @@ int KitSoftImageCopyRect(int sx, int sy, int w, int h, int src, int dx, int dy, 
         const long long j = upward ? j1 - 1 - k : j0 + k;
         const std::uint32_t* s = from->pixels + (sy + j) * from->width + (sx + i0);
         std::copy(s, s + n, row.begin());
-        std::uint32_t* d = to->pixels + (dy + j) * to->width + (dx + i0);
+        std::uint32_t* d = target + (dy + j) * to->width + (dx + i0);
         for (std::size_t i = 0; i < n; ++i) d[i] = row[i] | forced;
     }
     return 0;
@@ -277,7 +292,7 @@ int KitSoftImagePutPixel(int soft, int x, int y, int r, int g, int b, int a)
     if (image == nullptr) return -1;
     if (x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
     const std::uint32_t alpha = image->hasAlpha ? static_cast<std::uint32_t>(a & 0xFF) : 255u;
-    image->pixels[static_cast<std::size_t>(y) * image->width + x] =
+    image->Writable()[static_cast<std::size_t>(y) * image->width + x] =
         (alpha << 24) | (static_cast<std::uint32_t>(r & 0xFF) << 16) |
         (static_cast<std::uint32_t>(g & 0xFF) << 8) | static_cast<std::uint32_t>(b & 0xFF);
     return 0;

@@ -3,18 +3,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/decoded_files.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
 #include "kit/sound_internal.h"
-#include "kit/wav.h"
 
 namespace kit {
 namespace {
@@ -29,13 +27,12 @@ struct Voice {
 
 struct Sound {
     std::string path;
-    int rate = 0;
-    std::vector<float> samples;  // stereo, interleaved
+    std::shared_ptr<const DecodedWav> wav;  // shared by every sound made from the same file
     std::vector<Voice> voices;
     int nextVoice = 0;
     int lastVoice = -1;
     float gain = 1.0f;
-    std::size_t Frames() const { return samples.size() / 2; }
+    std::size_t Frames() const { return wav->samples.size() / 2; }
 };
 
 // Read by the audio thread under the device lock; changed only by the main thread, under the lock.
@@ -77,22 +74,14 @@ void LogSoundEvent(const char* what, const Sound& sound, const std::string& tail
     KitLogEvent(line.c_str());
 }
 
-bool LoadWav(const char* path, Sound* sound)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return DecodeWav(bytes.data(), bytes.size(), &sound->rate, &sound->samples);
-}
-
 // Adds one voice to the mix, resampling linearly from the sound's rate to the device's.
 // Returns false when a once voice has run out.
 bool MixVoice(const Sound& sound, Voice& voice, float* out, int frames)
 {
     const std::size_t length = sound.Frames();
-    const double step = static_cast<double>(sound.rate) / deviceRate;
+    const double step = static_cast<double>(sound.wav->rate) / deviceRate;
     const float gain = sound.gain;
-    const float* s = sound.samples.data();
+    const float* s = sound.wav->samples.data();
     for (int i = 0; i < frames; ++i) {
         if (voice.position >= static_cast<double>(length)) {
             if (!voice.loop) return false;
@@ -208,7 +197,8 @@ int KitSoundFromFile(const char* path, int buffers, int /*unused*/)
     using namespace kit;
     if (!path) return -1;
     auto sound = std::make_unique<Sound>();
-    if (!LoadWav(path, sound.get())) return -1;
+    sound->wav = LoadWavFile(path);
+    if (!sound->wav) return -1;
     sound->path = path;
     sound->voices.resize(static_cast<std::size_t>(std::clamp(buffers, 1, kMaxVoices)));
     const int handle = NewHandle(HandleKind::Sound);

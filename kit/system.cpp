@@ -6,11 +6,12 @@
 
 #include "kit/backend.h"
 #include "kit/blend.h"
+#include "kit/decoded_files.h"
 #include "kit/draw_internal.h"
 #include "kit/frame_changes.h"
 #include "kit/frame_times.h"
 #include "kit/handles.h"
-#include "kit/png_files.h"
+#include "kit/heap_warmup.h"
 #include "kit/image_store.h"
 #include "kit/input.h"
 #include "kit/keys_internal.h"
@@ -86,11 +87,12 @@ int KitStartup()
     }
     started = true;
     StartChangeTracking();
-    StartPngPrefetch();
+    StartPrefetch();
     OpenFrameTimes();
     StartAudio();
     // Fresh pages are dear in the middle of a game's preparation and cheap here.
     ReserveSoftImagePixels();
+    WarmHeap();
     return 0;
 }
 
@@ -129,7 +131,7 @@ int KitShutdown()
 {
     CloseFrameTimes();  // the last frame ends here, not after the clean-up
     StopChangeTracking();
-    StopPngPrefetch();
+    StopPrefetch();
     KitSoftImageFreeAll();
     KitSoundFreeAll();
     FreeAllImages();

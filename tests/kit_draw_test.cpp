@@ -717,6 +717,35 @@ TEST_F(KitDraw, SoftImageFromFileWithoutAlphaCopiesOpaque)
     std::remove(path.c_str());
 }
 
+// Soft images made from one file share its decoding until one of them is written.
+TEST_F(KitDraw, WritingASoftImageFromAFileLeavesEveryOtherUseOfTheFileAlone)
+{
+    const std::string path = TempPath("kit_draw_shared.png");
+    ASSERT_TRUE(WriteRgbaPng(path, {10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255}, 3, 1));
+    const int a = KitSoftImageFromFile(path.c_str());
+    const int b = KitSoftImageFromFile(path.c_str());
+    const int c = KitSoftImageFromFile(path.c_str());
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(KitSoftImagePutPixel(a, 0, 0, 99, 0, 0, 255), 0);
+    // Copying within one shared image reads the pixels as they were before the copy.
+    EXPECT_EQ(KitSoftImageCopyRect(0, 0, 2, 1, c, 1, 0, c), 0);
+    const int images[] = {KitImageFromSoftImage(a), KitImageFromSoftImage(b), KitImageFromSoftImage(c),
+                          KitImageFromFile(path.c_str(), 0), KitImageFromSoftImage(KitSoftImageFromFile(path.c_str()))};
+    const std::uint32_t expected[][3] = {{Rgb(99, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)},
+                                         {Rgb(10, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)},
+                                         {Rgb(10, 0, 0), Rgb(10, 0, 0), Rgb(20, 0, 0)},
+                                         {Rgb(10, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)},
+                                         {Rgb(10, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)}};
+    for (int i = 0; i < 5; ++i) {
+        Fill(0);
+        ASSERT_EQ(KitImageDraw(0, 0, images[i], 1), 0) << i;
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Px(x, 0), expected[i][x]) << "image " << i << " x " << x;
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(KitDraw, WrittenPngsAreByteIdenticalAndReadBack)
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(N * N));

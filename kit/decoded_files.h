@@ -1,4 +1,4 @@
-// PNG files as the kit loads them: each file decoded once, and ahead of need where there are threads.
+// PNG and WAV files as the kit loads them: each file decoded once, and ahead of need where there are threads.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +25,25 @@ struct DecodedPng {
     std::vector<int> rowRuns;  // runs of row y: [rowRuns[y], rowRuns[y + 1])
 };
 
+// A sound as the mixer plays it.
+struct DecodedWav {
+    int rate = 0;
+    std::vector<float> samples;  // stereo, interleaved
+};
+
 // Fills in the runs from the pixels.
 void BuildRuns(DecodedPng* image);
 
 // The file's pixels as ReadPng gives them, or null when it gives nothing. A file decoded
 // before (and unchanged on disk since) is not decoded again; one the worker is decoding is waited for.
 std::shared_ptr<const DecodedPng> LoadPngFile(const char* path);
+// The same for a WAV file, as DecodeWav gives it.
+std::shared_ptr<const DecodedWav> LoadWavFile(const char* path);
 
-// Start-up: decodes every PNG under res/ on a worker thread, in the background. Builds
+// Start-up: decodes every PNG and WAV under res/ on a worker thread, in the background. Builds
 // without threads decode each file when it is first asked for instead.
-void StartPngPrefetch();
+void StartPrefetch();
 // Shutdown: lets the worker finish the file in hand and stop.
-void StopPngPrefetch();
+void StopPrefetch();
 
 }  // namespace kit

@@ -1,18 +1,21 @@
-// PNG files decoded once: a cache checked against the file on disk, filled ahead of need by one worker thread.
-#include "kit/png_files.h"
+// PNG and WAV files decoded once: a cache checked against the file on disk, filled ahead of need by one worker thread.
+#include "kit/decoded_files.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "kit/png_io.h"
+#include "kit/wav.h"
 
 #if defined(QUORENTA_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
 #define KIT_THREADS 0
@@ -50,7 +53,10 @@ Stamp StampOf(const std::string& path)
     return stamp;
 }
 
-std::shared_ptr<const DecodedPng> Decode(const std::string& path)
+enum class Kind { Png, Wav };
+using Key = std::pair<Kind, std::string>;
+
+std::shared_ptr<const DecodedPng> DecodePng(const std::string& path)
 {
     auto decoded = std::make_shared<DecodedPng>();
     if (!ReadPng(path.c_str(), &decoded->pixels, &decoded->width, &decoded->height, &decoded->hasAlpha)) {
@@ -60,31 +66,66 @@ std::shared_ptr<const DecodedPng> Decode(const std::string& path)
     return decoded;
 }
 
+// The whole file in large reads (a byte-at-a-time stream cost milliseconds on a music file);
+// no size is trusted in advance, so a directory or a growing file cannot mislead it.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    bytes->clear();
+    for (;;) {
+        const std::size_t at = bytes->size();
+        bytes->resize(at + kChunk);
+        const std::size_t got = std::fread(bytes->data() + at, 1, kChunk, file);
+        bytes->resize(at + got);
+        if (got < kChunk) break;
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+std::shared_ptr<const DecodedWav> DecodeWavFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes)) return nullptr;
+    auto decoded = std::make_shared<DecodedWav>();
+    if (!DecodeWav(bytes.data(), bytes.size(), &decoded->rate, &decoded->samples)) return nullptr;
+    return decoded;
+}
+
+std::shared_ptr<const void> Decode(const Key& key)
+{
+    if (key.first == Kind::Png) return DecodePng(key.second);
+    return DecodeWavFile(key.second);
+}
+
 enum class State { Queued, Decoding, Ready };
 
 struct Entry {
     State state = State::Queued;
     Stamp stamp;
-    std::shared_ptr<const DecodedPng> decoded;
+    std::shared_ptr<const void> decoded;
 };
 
 std::mutex mutex;
 std::condition_variable finished;
-std::map<std::string, Entry> files;
-std::deque<std::string> queue;
+std::map<Key, Entry> files;
+std::deque<Key> queue;
 #if KIT_THREADS
 bool stopping = false;
 std::thread worker;
 #endif
 
 // Decodes an entry this thread has claimed (state Decoding), outside the lock.
-std::shared_ptr<const DecodedPng> DecodeClaimed(std::unique_lock<std::mutex>& lock, const std::string& path)
+std::shared_ptr<const void> DecodeClaimed(std::unique_lock<std::mutex>& lock, const Key& key)
 {
     lock.unlock();
-    Stamp stamp = StampOf(path);
-    std::shared_ptr<const DecodedPng> decoded = Decode(path);
+    Stamp stamp = StampOf(key.second);
+    std::shared_ptr<const void> decoded = Decode(key);
     lock.lock();
-    Entry& entry = files[path];
+    Entry& entry = files[key];
     entry.stamp = stamp;
     entry.decoded = decoded;
     entry.state = State::Ready;
@@ -97,12 +138,12 @@ void WorkThrough()
 {
     std::unique_lock lock(mutex);
     while (!stopping && !queue.empty()) {
-        const std::string path = queue.front();
+        const Key key = queue.front();
         queue.pop_front();
-        Entry& entry = files[path];
+        Entry& entry = files[key];
         if (entry.state != State::Queued) continue;  // the game asked first and took it
         entry.state = State::Decoding;
-        DecodeClaimed(lock, path);
+        DecodeClaimed(lock, key);
     }
 }
 #endif
@@ -136,11 +177,13 @@ void BuildRuns(DecodedPng* image)
     image->rowRuns[static_cast<std::size_t>(image->height)] = static_cast<int>(image->runs.size());
 }
 
-std::shared_ptr<const DecodedPng> LoadPngFile(const char* path)
+namespace {
+
+std::shared_ptr<const void> LoadFile(Kind kind, const char* path)
 {
     if (path == nullptr) return nullptr;
-    const std::string key(path);
-    const Stamp now = StampOf(key);
+    const Key key(kind, path);
+    const Stamp now = StampOf(key.second);
     std::unique_lock lock(mutex);
     for (;;) {
         auto it = files.find(key);
@@ -157,22 +200,38 @@ std::shared_ptr<const DecodedPng> LoadPngFile(const char* path)
     return DecodeClaimed(lock, key);
 }
 
-void StartPngPrefetch()
+}  // namespace
+
+std::shared_ptr<const DecodedPng> LoadPngFile(const char* path)
+{
+    return std::static_pointer_cast<const DecodedPng>(LoadFile(Kind::Png, path));
+}
+
+std::shared_ptr<const DecodedWav> LoadWavFile(const char* path)
+{
+    return std::static_pointer_cast<const DecodedWav>(LoadFile(Kind::Wav, path));
+}
+
+void StartPrefetch()
 {
 #if KIT_THREADS
     std::unique_lock lock(mutex);
     if (worker.joinable()) return;
-    std::vector<std::string> paths;
+    // Pictures first: the menus want them soonest.
+    std::vector<Key> keys;
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator it("res", error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_regular_file(error) && it->path().extension() == ".png") paths.push_back(it->path().string());
+        if (!it->is_regular_file(error)) continue;
+        const std::filesystem::path extension = it->path().extension();
+        if (extension == ".png") keys.emplace_back(Kind::Png, it->path().string());
+        if (extension == ".wav") keys.emplace_back(Kind::Wav, it->path().string());
     }
-    std::sort(paths.begin(), paths.end());
-    for (const std::string& path : paths) {
-        if (files.count(path) == 0) {
-            files[path].state = State::Queued;
-            queue.push_back(path);
+    std::sort(keys.begin(), keys.end());
+    for (const Key& key : keys) {
+        if (files.count(key) == 0) {
+            files[key].state = State::Queued;
+            queue.push_back(key);
         }
     }
     if (queue.empty()) return;
@@ -181,7 +240,7 @@ void StartPngPrefetch()
 #endif
 }
 
-void StopPngPrefetch()
+void StopPrefetch()
 {
 #if KIT_THREADS
     {
@@ -189,8 +248,8 @@ void StopPngPrefetch()
         if (!worker.joinable()) return;
         stopping = true;
         // Files never started are decoded on demand later.
-        for (const std::string& path : queue) {
-            auto it = files.find(path);
+        for (const Key& key : queue) {
+            auto it = files.find(key);
             if (it != files.end() && it->second.state == State::Queued) files.erase(it);
         }
         queue.clear();
