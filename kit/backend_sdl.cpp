@@ -4,6 +4,7 @@
 #include <png.h>
 #ifndef _WIN32
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -136,6 +137,70 @@ void SettleWindowErrors()
     ourDisplay = nullptr;
 }
 
+// Whether the X display has nothing for us: no event waiting in Xlib's queue and nothing to
+// read on the connection. One poll() where SDL's pump makes several reads that find nothing,
+// which were most of an idle frame's work.
+struct DisplayWatch {
+    void* library = nullptr;  // kept open while the pointers below are in use
+    Display* display = nullptr;
+    int connection = -1;
+    int (*eventsQueued)(Display*, int) = nullptr;
+};
+DisplayWatch displayWatch;
+
+void StopWatchingDisplay()
+{
+    if (displayWatch.library) dlclose(displayWatch.library);
+    displayWatch = DisplayWatch{};
+}
+
+void WatchDisplay(SDL_Window* window)
+{
+    StopWatchingDisplay();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    auto queued = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XEventsQueued"));
+    auto connection = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XConnectionNumber"));
+    if (!queued || !connection) {
+        dlclose(x11);
+        return;
+    }
+    displayWatch = DisplayWatch{x11, info.info.x11.display, connection(info.info.x11.display), queued};
+}
+
+// `connectionQuiet`: a wait that has just ended found nothing to read, so only Xlib's queue is looked at.
+bool DisplayQuiet(bool connectionQuiet)
+{
+    if (!displayWatch.display) return false;  // not X11: always pump
+    if (displayWatch.eventsQueued(displayWatch.display, QueuedAlready) > 0) return false;
+    if (connectionQuiet) return true;
+    pollfd connection{displayWatch.connection, POLLIN, 0};
+    return poll(&connection, 1, 0) == 0;
+}
+
+// Sleeps until `deadline`. On X11 the sleep watches the display's connection as well and
+// returns true when the deadline came with nothing to read, which spares the pump after it a poll.
+bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline)
+{
+    if (displayWatch.display) {
+        for (;;) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) return false;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            pollfd connection{displayWatch.connection, POLLIN, 0};
+            const int ready = ppoll(&connection, 1, &timeout, nullptr);
+            if (ready == 0) return true;
+            if (ready > 0) break;  // something came: sleep on, it is pumped after the wait
+        }
+    }
+    std::this_thread::sleep_until(deadline);
+    return false;
+}
+
 // The desktop's own scale where SDL cannot tell: GDK_SCALE, then the Xft.dpi resource.
 float DesktopDpi()
 {
@@ -166,6 +231,14 @@ float DesktopDpi()
     return dpi > 0.0f ? dpi : 0.0f;
 }
 #else
+void WatchDisplay(SDL_Window*) {}
+void StopWatchingDisplay() {}
+bool DisplayQuiet(bool) { return false; }
+bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline)
+{
+    std::this_thread::sleep_until(deadline);
+    return false;
+}
 void SettleWindowErrors() {}
 void WatchWindowDestruction(SDL_Window*) {}
 bool IsOurWindowDestroyed(const SDL_Event&) { return false; }
@@ -305,11 +378,18 @@ public:
         SDL_SetWindowMinimumSize(window_, 160, 160);
         SetWindowIcon(window_);
         WatchWindowDestruction(window_);
+        WatchDisplay(window_);
         HandleLostDisplay();
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 640, 32, SDL_PIXELFORMAT_XRGB8888);
         if (!frame_) {
             *error = std::string("SDL2 could not make the frame surface: ") + SDL_GetError();
             return false;
+        }
+        // The window surface (memory shared with the X server) made and shown once now, blank,
+        // as a new window shows; in the first frame making and first showing it took 20-35 ms.
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+            std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
+            SDL_UpdateWindowSurface(window_);
         }
         nextPresent_ = Clock::now();
         return true;
@@ -323,7 +403,8 @@ public:
     void Pump() override
     {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event);
+        if (!PumpedJustNow()) PumpDisplay();
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
         if (WindowDestroyedFromOutside()) FeedGone();
         // Inactive or minimised: wait for the window to come back, so the whole
         // game, its clock included, stands still. A close ends the wait at once.
@@ -348,7 +429,7 @@ public:
     // so the reading sees every press.
     void PollInput() override
     {
-        SDL_PumpEvents();
+        PumpDisplay();
         SDL_Event events[16];
         int count = 0;
         while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP)) > 0) {
@@ -500,6 +581,7 @@ public:
         CloseAudio();
         if (frame_) SDL_FreeSurface(frame_);
         frame_ = nullptr;
+        StopWatchingDisplay();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         lastPixels_ = nullptr;
@@ -667,6 +749,24 @@ private:
         }
     }
 
+    // Moves what the display has sent into SDL's queue. While the display is quiet SDL's pump
+    // is left out, but it still runs ten times a second for what reaches SDL by other ways
+    // (a termination signal, the screen saver's timer, focus changes it holds back).
+    void PumpDisplay()
+    {
+        const auto now = Clock::now();
+        lastPump_ = now;
+        const bool afterQuietWait = now - quietWaitEnded_ < std::chrono::milliseconds(1);
+        if (now - lastFullPump_ < std::chrono::milliseconds(100) && DisplayQuiet(afterQuietWait)) return;
+        SDL_PumpEvents();
+        lastFullPump_ = now;
+    }
+
+    // The frame loop reads the buttons after the pacing sleep and pumps again at the top of the
+    // next frame, microseconds later. That second pump finds nothing new but costs several system
+    // calls, most of an idle frame's work; the queue it would fill is read all the same.
+    bool PumpedJustNow() const { return Clock::now() - lastPump_ < std::chrono::milliseconds(1); }
+
     // 60 frames a second from the clock, whatever the display's refresh rate.
     void Pace()
     {
@@ -677,8 +777,10 @@ private:
             return;
         }
         if (nextPresent_ > now) {
-            std::this_thread::sleep_until(nextPresent_);
-            FrameWaited(Clock::now() - now);
+            const bool quiet = SleepWatchingDisplay(nextPresent_);
+            const auto woke = Clock::now();
+            if (quiet) quietWaitEnded_ = woke;
+            FrameWaited(woke - now);
         }
     }
 
@@ -698,6 +800,9 @@ private:
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     Clock::time_point nextPresent_{};
+    Clock::time_point lastPump_{};
+    Clock::time_point lastFullPump_{};
+    Clock::time_point quietWaitEnded_{};
 };
 
 }  // namespace

@@ -308,6 +308,14 @@ std::uint32_t ApplyBrightness(std::uint32_t argb)
 }
 
 std::uint32_t* FramePixels() { return gFrame; }
+
+void TouchFramePages()
+{
+    // A write per page brings it in; each pixel keeps its value.
+    constexpr std::size_t kStep = 4096 / sizeof(std::uint32_t);
+    volatile std::uint32_t* pixels = &gFrames[0][0];
+    for (std::size_t i = 0; i < 2 * std::size_t{kSize} * kSize; i += kStep) pixels[i] = pixels[i];
+}
 // While calls are recorded, the frame itself still holds what was shown last.
 const std::uint32_t* LastFramePixels() { return TrackingChanges() ? gFrame : gLastFrame; }
 void SetDrawState(const DrawState& state) { gState = state; }

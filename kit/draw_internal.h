@@ -28,6 +28,8 @@ void DrawTextAt(const void* font, int x, int y, std::string_view text, KitColour
 // Back to blend none, full brightness, whole-frame clip, clear colour white, frame white.
 void ResetDrawState();
 void FillFrame(KitColour colour);
+// Faults in the frames' memory ahead of the first frame, which would pay milliseconds for it.
+void TouchFramePages();
 struct DrawState;
 // Puts back a draw state taken with CurrentDrawState (kit/blend.h).
 void SetDrawState(const DrawState& state);

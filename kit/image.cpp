@@ -1,9 +1,8 @@
 // Drawable images: loading, size, drawing at size and stretched, freeing.
 //
 // Each image keeps, per row, its runs of opaque and of partly transparent pixels, so
-// drawing skips transparent stretches and copies opaque ones. A dimmed image is scaled as it
-// is drawn: with only changed tiles redrawn, a kept dimmed copy saved little and its first
-// making (a fresh megabyte for a picture) cost milliseconds inside one frame.
+// drawing skips transparent stretches and copies opaque ones; and a copy of its pixels
+// at the last brightness it was drawn with, so a dimmed picture costs a copy per frame.
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -26,6 +25,9 @@ struct Image {
     int height = 0;
     // Pixels and runs, shared by every image made from the same file.
     std::shared_ptr<const DecodedPng> body;
+    std::vector<std::uint32_t> lit;
+    std::uint32_t litKey = 0xFFFFFFFFu;   // brightness of `lit`; never a real key when unset
+    std::uint32_t lastKey = 0xFFFFFFFFu;  // brightness of the last draw
 };
 
 std::unordered_map<int, std::unique_ptr<Image>>& Store()
@@ -40,6 +42,32 @@ Image* Find(int handle)
     auto& store = Store();
     const auto found = store.find(handle);
     return found == store.end() ? nullptr : found->second.get();
+}
+
+std::uint32_t BrightnessKey()
+{
+    const DrawState& state = CurrentDrawState();
+    return (static_cast<std::uint32_t>(state.brightR) << 16) |
+           (static_cast<std::uint32_t>(state.brightG) << 8) | static_cast<std::uint32_t>(state.brightB);
+}
+
+// The image's pixels under the current brightness, or null when they are better scaled
+// on the fly: a brightness seen for the first time may be a fade that changes every
+// frame, so the copy is only made once the same brightness comes twice in a row.
+const std::uint32_t* LitPixels(Image* image)
+{
+    if (FullBrightness()) return image->body->pixels.data();
+    const std::uint32_t key = BrightnessKey();
+    if (image->litKey == key) return image->lit.data();
+    const bool repeated = image->lastKey == key;
+    image->lastKey = key;
+    if (!repeated) return nullptr;
+    const DrawState& state = CurrentDrawState();
+    image->lit.resize(image->body->pixels.size());
+    ScaleChannels(image->lit.data(), image->body->pixels.data(), image->body->pixels.size(), state.brightR,
+                  state.brightG, state.brightB);
+    image->litKey = key;
+    return image->lit.data();
 }
 
 // Draws n source pixels of one run, scaling them by the brightness first when `scale`.
@@ -146,8 +174,9 @@ void DrawImageAt(const void* image, int x, int y)
     const long long top = std::max<long long>(0, static_cast<long long>(state.clipY1) - y);
     const long long bottom = std::min<long long>(found->height, static_cast<long long>(state.clipY2) - y);
     if (left >= right || top >= bottom) return;
-    const bool scale = !kit::FullBrightness();
-    const std::uint32_t* source = found->body->pixels.data();
+    const std::uint32_t* lit = kit::LitPixels(found);
+    const bool scale = lit == nullptr;
+    const std::uint32_t* source = scale ? found->body->pixels.data() : lit;
     std::uint32_t* frame = kit::FramePixels();
     for (long long iy = top; iy < bottom; ++iy) {
         const std::uint32_t* srcRow = source + iy * found->width;
@@ -177,8 +206,9 @@ void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2)
     const long long top = std::max<long long>(y1, state.clipY1);
     const long long bottom = std::min<long long>(y2, state.clipY2);
     if (left >= right || top >= bottom) return;
-    const bool scale = !kit::FullBrightness();
-    const std::uint32_t* source = found->body->pixels.data();
+    const std::uint32_t* lit = kit::LitPixels(found);
+    const bool scale = lit == nullptr;
+    const std::uint32_t* source = scale ? found->body->pixels.data() : lit;
     std::uint32_t* frame = kit::FramePixels();
     const int n = static_cast<int>(right - left);
     // Centre sampling: destination pixel d takes source ((2 (d - x1) + 1) w) / (2 (x2 - x1)).

@@ -93,6 +93,7 @@ int KitStartup()
     // Fresh pages are dear in the middle of a game's preparation and cheap here.
     ReserveSoftImagePixels();
     WarmHeap();
+    TouchFramePages();
     return 0;
 }
 
