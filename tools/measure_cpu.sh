@@ -2,17 +2,20 @@
 # Measures the CPU share of the game's process and of the X server in a real window under Xvfb, idle and in play.
 #
 # Usage: tools/measure_cpu.sh [GAME] (default build/quorenta), run from anywhere.
-# Environment: MEASURE_SECONDS (default 10), SDL_AUDIODRIVER (default dummy), MEASURE_SHOTS=DIR
-# (screenshots of what was measured, with ImageMagick's import).
-# Prints one line per scene: the CPU time the game's process (all its threads) and the X server
-# used over the window, each and together as a percentage of one core, from the kernel's
-# per-thread run times (/proc/PID/task/*/schedstat, nanoseconds). Needs Xvfb and xdotool.
+# Environment: MEASURE_SECONDS (default 10), MEASURE_ROUNDS (default 1), SDL_AUDIODRIVER (default
+# dummy), MEASURE_SHOTS=DIR (screenshots of what was measured, with ImageMagick's import).
+# Prints one line per scene and round: the CPU time the game's process (all its threads) and the X
+# server used over the window, each and together as a percentage of one core, from the kernel's
+# per-thread run times (/proc/PID/task/*/schedstat, nanoseconds). With more than one round each
+# scene ends with a "median" line: on a shared or virtual machine runs of the same build differ
+# by more than the changes being measured. Needs Xvfb and xdotool.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-build/quorenta}
 case $game in /*) ;; *) game=$root/$game ;; esac
 seconds=${MEASURE_SECONDS:-10}
+rounds=${MEASURE_ROUNDS:-1}
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 [ -x "$game" ] || { echo "measure_cpu: no game at $game (build it first)" >&2; exit 1; }
@@ -55,7 +58,7 @@ window=$(timeout 20 xdotool search --sync --pid "$game_pid" | head -n 1)
 cpu_ns() {
     cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
-measure() {
+measure_once() {
     game_before=$(cpu_ns "$game_pid")
     x_before=$(cpu_ns "$xvfb_pid")
     sleep "$seconds"
@@ -64,6 +67,19 @@ measure() {
     awk -v g="$((game_after - game_before))" -v x="$((x_after - x_before))" -v s="$seconds" -v name="$1" \
         'BEGIN { printf "%-32s game %5.2f %% + X server %5.2f %% = %5.2f %% of one core over %d s\n",
                  name, 100 * g / 1e9 / s, 100 * x / 1e9 / s, 100 * (g + x) / 1e9 / s, s }'
+}
+measure() {
+    round=1
+    : >"$work/rounds"
+    while [ "$round" -le "$rounds" ]; do
+        measure_once "$1" | tee -a "$work/rounds"
+        round=$((round + 1))
+    done
+    if [ "$rounds" -gt 1 ]; then
+        # The round whose total is the median (the lower middle one for an even count).
+        sort -t= -k2 -n "$work/rounds" | sed -n "$(((rounds + 1) / 2))p" |
+            awk -v name="$1" '{ sub(/^.*game/, "game"); printf "%-32s %s (median of %d)\n", name, $0, n }' n="$rounds"
+    fi
     if [ -n "${MEASURE_SHOTS:-}" ]; then
         mkdir -p "$MEASURE_SHOTS"
         import -window root "$MEASURE_SHOTS/$(echo "$1" | tr ' ' '_').png" || true
