@@ -517,9 +517,7 @@ int KitClearFrame()
 }
 
 namespace kit {
-namespace {
 
-// The part of [x0, x1) x [y0, y1) inside the clip rectangle.
 FrameRect ClippedBounds(long long x0, long long y0, long long x1, long long y1)
 {
     x0 = std::max<long long>(x0, gState.clipX1);
@@ -529,6 +527,8 @@ FrameRect ClippedBounds(long long x0, long long y0, long long x1, long long y1)
     if (x0 >= x1 || y0 >= y1) return FrameRect{};
     return FrameRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
+
+namespace {
 
 // Every pixel centre a shape through these points reaches lies within `margin` of their box.
 FrameRect PointsBounds(std::initializer_list<long long> xs, std::initializer_list<long long> ys, long long margin)

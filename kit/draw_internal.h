@@ -25,6 +25,11 @@ void DrawImageAt(const void* image, int x, int y);
 void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2);
 void DrawTextAt(const void* font, int x, int y, std::string_view text, KitColour colour);
 
+// The part of [x0, x1) x [y0, y1) inside the clip rectangle (empty when nothing is): the
+// bounds a recorded call can change.
+struct FrameRect;
+FrameRect ClippedBounds(long long x0, long long y0, long long x1, long long y1);
+
 // Back to blend none, full brightness, whole-frame clip, clear colour white, frame white.
 void ResetDrawState();
 void FillFrame(KitColour colour);

@@ -230,22 +230,6 @@ void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2)
     }
 }
 
-namespace {
-
-// The part of [x0, x1) x [y0, y1) inside the clip rectangle.
-FrameRect ClippedArea(long long x0, long long y0, long long x1, long long y1)
-{
-    const DrawState& state = CurrentDrawState();
-    x0 = std::max<long long>(x0, state.clipX1);
-    y0 = std::max<long long>(y0, state.clipY1);
-    x1 = std::min<long long>(x1, state.clipX2);
-    y1 = std::min<long long>(y1, state.clipY2);
-    if (x0 >= x1 || y0 >= y1) return FrameRect{};
-    return FrameRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-}
-
-}  // namespace
-
 }  // namespace kit
 
 int KitImageDraw(int x, int y, int image, int /*transparent*/)
@@ -254,8 +238,8 @@ int KitImageDraw(int x, int y, int image, int /*transparent*/)
     if (found == nullptr) return -1;
     if (kit::Recording()) {
         kit::RecordDraw(kit::DrawKind::Image, {x, y, 0, 0, 0, 0, 0}, 0, image, found,
-                        kit::ClippedArea(x, y, static_cast<long long>(x) + found->width,
-                                         static_cast<long long>(y) + found->height));
+                        kit::ClippedBounds(x, y, static_cast<long long>(x) + found->width,
+                                           static_cast<long long>(y) + found->height));
         return 0;
     }
     kit::DrawImageAt(found, x, y);
@@ -268,7 +252,7 @@ int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*trans
     if (found == nullptr) return -1;
     if (kit::Recording()) {
         kit::RecordDraw(kit::DrawKind::ImageStretched, {x1, y1, x2, y2, 0, 0, 0}, 0, image, found,
-                        kit::ClippedArea(x1, y1, x2, y2));
+                        kit::ClippedBounds(x1, y1, x2, y2));
         return 0;
     }
     kit::DrawImageStretchedAt(found, x1, y1, x2, y2);

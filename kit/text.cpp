@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "kit/blend.h"
 #include "kit/draw_internal.h"
 #include "kit/font_internal.h"
 #include "kit/frame_changes.h"
@@ -120,16 +119,8 @@ void DrawOrRecord(kit::Font& font, int handle, int x, int y, std::string_view te
         y1 = std::max(y1, top + glyph.height);
     });
     if (x0 >= x1) return;
-    const kit::DrawState& state = kit::CurrentDrawState();
-    x0 = std::max<long long>(x0, state.clipX1);
-    y0 = std::max<long long>(y0, state.clipY1);
-    x1 = std::min<long long>(x1, state.clipX2);
-    y1 = std::min<long long>(y1, state.clipY2);
-    if (x0 >= x1 || y0 >= y1) return;
     kit::RecordDraw(kit::DrawKind::Text, {x, y, 0, 0, 0, 0, 0}, colour, handle, &font,
-                    kit::FrameRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                                   static_cast<int>(y1 - y0)},
-                    text);
+                    kit::ClippedBounds(x0, y0, x1, y1), text);
 }
 
 std::string FormatText(const char* format, std::va_list args)

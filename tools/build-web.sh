@@ -22,18 +22,24 @@ emver=$(emcc --version | sed -n 1p)
 
 bash tools/debian-source.sh "$out" zlib libpng1.6 freetype
 
+# A library's stamp names its Debian version, its options and the compiler, so a change to any
+# of them builds it again. built NAME KEY: already in the prefix as KEY; mark_built NAME KEY after.
+built() {
+    [ -f "$prefix/.built-$1" ] && [ "$(cat "$prefix/.built-$1")" = "$2" ]
+}
+mark_built() {
+    echo "$2" >"$prefix/.built-$1"
+}
+
 # One library: configure and install it into the prefix unless the same source and options
 # are already there.
 build_library() {
     local name=$1
     shift
     local src="$out/src/$name"
-    local stamp="$prefix/.built-$name"
     local key
     key="$(head -n1 "$src/debian/changelog") $* $emver"
-    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
-        return
-    fi
+    built "$name" "$key" && return
     echo "build-web: building $name"
     rm -rf "$out/deps/$name"
     emcmake cmake -S "$src" -B "$out/deps/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -42,19 +48,16 @@ build_library() {
         { cat "$out/deps/$name.log"; exit 1; }
     ninja -C "$out/deps/$name" -j "$jobs" install >>"$out/deps/$name.log" 2>&1 ||
         { tail -n 40 "$out/deps/$name.log"; exit 1; }
-    echo "$key" >"$stamp"
+    mark_built "$name" "$key"
 }
 
 # zlib's CMake build wants Windows resource files that Debian's source leaves out, so its sources
 # are compiled directly, with Debian's flags (-O3 -D_REENTRANT).
 build_zlib() {
     local src="$out/src/zlib"
-    local stamp="$prefix/.built-zlib"
     local key
     key="$(head -n1 "$src/debian/changelog") $emver"
-    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
-        return
-    fi
+    built zlib "$key" && return
     echo "build-web: building zlib"
     local objs="$out/deps/zlib"
     rm -rf "$objs"
@@ -66,7 +69,7 @@ build_zlib() {
     rm -f "$prefix/lib/libz.a"
     (cd "$objs" && emar rcs "$prefix/lib/libz.a" "${names[@]/%/.o}")
     cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-    echo "$key" >"$stamp"
+    mark_built zlib "$key"
 }
 
 mkdir -p "$prefix" "$out/deps"
