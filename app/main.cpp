@@ -1,7 +1,7 @@
 // Entry point of the game in a real window.
 #include "app/data_folder.h"
 #include "app/program.h"
-#include "kit/backend.h"
+#include "kit/platform/backend.h"
 
 int main()
 {

@@ -9,7 +9,7 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "game/game_main.h"
-#include "kit/backend_headless.h"
+#include "kit/platform/headless/backend_headless.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "game/game_main.h"
-#include "kit/backend.h"
-#include "kit/backend_headless.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
 #include "kit/kit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "kit/draw_internal.h"
+#include "kit/draw/draw_internal.h"
 #include "bench/frame_yardstick.h"
 #include "kit/kit.h"
 

@@ -8,20 +8,7 @@ if(NOT QUORENTA_WEB_PREFIX)
 endif()
 get_filename_component(QUORENTA_WEB_OUT "${QUORENTA_WEB_OUT}" ABSOLUTE)
 
-file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/app/*.cpp
-  ${CMAKE_SOURCE_DIR}/scenes/*.cpp
-  ${CMAKE_SOURCE_DIR}/game/*.cpp
-  ${CMAKE_SOURCE_DIR}/kit/*.cpp
-  ${CMAKE_SOURCE_DIR}/kit/web/*.cpp)
-list(REMOVE_ITEM WEB_CORE_SOURCES
-  ${CMAKE_SOURCE_DIR}/app/main.cpp
-  ${CMAKE_SOURCE_DIR}/app/replay_main.cpp
-  ${CMAKE_SOURCE_DIR}/kit/backend_sdl.cpp
-  ${CMAKE_SOURCE_DIR}/kit/system_font_fontconfig.cpp
-  ${CMAKE_SOURCE_DIR}/kit/system_font_windows.cpp)
-
-add_library(quorenta_core STATIC ${WEB_CORE_SOURCES})
+add_library(quorenta_core STATIC ${QUORENTA_CORE_SOURCES})
 target_include_directories(quorenta_core PUBLIC
   ${CMAKE_SOURCE_DIR}
   ${QUORENTA_WEB_PREFIX}/include
@@ -38,10 +25,10 @@ add_executable(quorenta-replay app/replay_main.cpp)
 target_link_libraries(quorenta-replay PRIVATE quorenta_core)
 target_link_options(quorenta-replay PRIVATE
   -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/kit/web/node_environment.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/kit/platform/web/node_environment.js")
 set_target_properties(quorenta-replay PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_WEB_OUT}
-  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/kit/web/node_environment.js)
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/kit/platform/web/node_environment.js)
 
 # The game in the page: the frame loop keeps blocking (ASYNCIFY unwinds it at every wait), the
 # res/ files come as one preloaded data file.

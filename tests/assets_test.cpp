@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/decoded_files.h"
-#include "kit/png_io.h"
-#include "kit/wav.h"
+#include "kit/files/decoded_files.h"
+#include "kit/draw/png_io.h"
+#include "kit/sound/wav.h"
 #include "tests/support/wav_bytes.h"
 
 namespace fs = std::filesystem;

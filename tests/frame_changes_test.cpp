@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/game_main.h"
-#include "kit/backend.h"
-#include "kit/backend_headless.h"
-#include "kit/frame_changes.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
+#include "kit/draw/frame_changes.h"
 #include "kit/kit.h"
 #include "tests/support/game_plan.h"
 #include "tests/support/program_runner.h"

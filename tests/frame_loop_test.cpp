@@ -6,7 +6,7 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/scene_list.h"
-#include "kit/backend_headless.h"
+#include "kit/platform/headless/backend_headless.h"
 #include "kit/kit.h"
 #include "tests/support/program_runner.h"
 

@@ -15,8 +15,8 @@
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
-#include "kit/backend.h"
-#include "kit/input.h"
+#include "kit/platform/backend.h"
+#include "kit/input/input.h"
 #include "kit/kit.h"
 #include "tests/support/game_plan.h"
 

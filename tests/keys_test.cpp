@@ -6,7 +6,7 @@
 
 #include "app/globals.h"
 #include "game/game_main.h"
-#include "kit/sound_internal.h"
+#include "kit/sound/sound_internal.h"
 #include "tests/support/program_runner.h"
 
 namespace {

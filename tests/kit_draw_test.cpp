@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/draw_internal.h"
-#include "kit/handles.h"
+#include "kit/draw/draw_internal.h"
+#include "kit/system/handles.h"
 #include "kit/kit.h"
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 
 namespace {
 

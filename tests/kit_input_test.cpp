@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/input.h"
+#include "kit/input/input.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include "kit/backend.h"
-#include "kit/backend_headless.h"
-#include "kit/handles.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
+#include "kit/system/handles.h"
 #include "kit/kit.h"
-#include "kit/sound_internal.h"
+#include "kit/sound/sound_internal.h"
 #include "tests/support/wav_bytes.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "kit/backend.h"
-#include "kit/backend_headless.h"
-#include "kit/draw_internal.h"
-#include "kit/font_internal.h"
-#include "kit/frame_changes.h"
-#include "kit/handles.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
+#include "kit/draw/draw_internal.h"
+#include "kit/text/font_internal.h"
+#include "kit/draw/frame_changes.h"
+#include "kit/system/handles.h"
 #include "kit/kit.h"
 
 namespace {

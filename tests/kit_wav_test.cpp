@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/wav.h"
+#include "kit/sound/wav.h"
 #include "tests/support/le_bytes.h"
 
 namespace {

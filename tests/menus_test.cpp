@@ -13,7 +13,7 @@
 #include "app/globals.h"
 #include "app/scene_list.h"
 #include "kit/kit.h"
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 #include "scenes/credit.h"
 #include "scenes/diff_selector.h"
 #include "scenes/dissolver.h"

@@ -12,11 +12,11 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "game/game_main.h"
-#include "kit/backend.h"
-#include "kit/backend_headless.h"
-#include "kit/handles.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
+#include "kit/system/handles.h"
 #include "kit/kit.h"
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

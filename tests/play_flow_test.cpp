@@ -13,7 +13,7 @@
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
-#include "kit/draw_internal.h"
+#include "kit/draw/draw_internal.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/input_script.h"

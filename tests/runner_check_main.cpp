@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 #include "tests/support/game_plan.h"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "kit/backend.h"
-#include "kit/backend_headless.h"
-#include "kit/handles.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
+#include "kit/system/handles.h"
 #include "tests/support/game_plan.h"
 
 #if defined(__SANITIZE_ADDRESS__)

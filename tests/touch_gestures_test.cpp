@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/touch_gestures.h"
+#include "kit/input/touch_gestures.h"
 
 namespace {
 

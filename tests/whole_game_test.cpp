@@ -14,7 +14,7 @@
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 #include "tests/support/game_plan.h"
 #include "tests/support/program_runner.h"
 

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 #include "tests/support/game_plan.h"
 
 extern char** environ;

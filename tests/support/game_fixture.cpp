@@ -10,12 +10,12 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/scene_list.h"
-#include "kit/backend.h"
-#include "kit/draw_internal.h"
-#include "kit/frame_changes.h"
-#include "kit/input.h"
+#include "kit/platform/backend.h"
+#include "kit/draw/draw_internal.h"
+#include "kit/draw/frame_changes.h"
+#include "kit/input/input.h"
 #include "kit/kit.h"
-#include "kit/png_io.h"
+#include "kit/draw/png_io.h"
 
 namespace {
 

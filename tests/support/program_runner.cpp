@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/backend_headless.h"
+#include "kit/platform/headless/backend_headless.h"
 
 HeadlessResult RunHeadless(const HeadlessRun& run)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "kit/backend.h"
+#include "kit/platform/backend.h"
 
 struct HeadlessRun {
     std::string input;           // input script, as the runner's --input file

@@ -1,0 +1,27 @@
+# The one list of the game's sources, and the platform folders each build adds to it.
+#
+# Everything outside kit/platform/ is the same on every platform. Each platform takes the
+# platform-neutral files of kit/platform/ and kit/platform/headless/ (the runner's backend), plus
+# its own folders below.
+set(QUORENTA_PLATFORM_FOLDERS_linux kit/platform/sdl kit/platform/linux)
+set(QUORENTA_PLATFORM_FOLDERS_windows kit/platform/sdl kit/platform/windows)
+set(QUORENTA_PLATFORM_FOLDERS_web kit/platform/web)
+
+# quorenta_core_sources(PLATFORM OUT): every source of quorenta_core for PLATFORM (linux, windows
+# or web); the two entry points (app/main.cpp, app/replay_main.cpp) are not among them.
+function(quorenta_core_sources platform out)
+  if(NOT DEFINED QUORENTA_PLATFORM_FOLDERS_${platform})
+    message(FATAL_ERROR "No platform called ${platform}")
+  endif()
+  set(folders app scenes game
+      kit/system kit/draw kit/files kit/text kit/sound kit/input
+      kit/platform kit/platform/headless
+      ${QUORENTA_PLATFORM_FOLDERS_${platform}})
+  set(globs)
+  foreach(folder ${folders})
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/main.cpp ${PROJECT_SOURCE_DIR}/app/replay_main.cpp)
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()

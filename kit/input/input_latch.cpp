@@ -1,0 +1,99 @@
+// The kit's input state: buttons latched between readings, the pointer, close presses and the window's end.
+#include "kit/input/input.h"
+
+#include "kit/input/dialog_internal.h"
+
+namespace kit {
+namespace {
+
+ButtonLatch latch;
+int fedState = 0;  // what FeedButtonState last saw
+int pointerX = 0;
+int pointerY = 0;
+int closePresses = 0;
+bool gone = false;
+
+}  // namespace
+
+void ButtonLatch::Press(int buttons)
+{
+    held_ |= buttons;
+    pressed_ |= buttons;
+}
+
+void ButtonLatch::Release(int buttons) { held_ &= ~buttons; }
+
+int ButtonLatch::Read()
+{
+    const int reading = held_ | pressed_ | tapTail_;
+    // Pressed and already released again: a tap, which reads as down once more.
+    tapTail_ = pressed_ & ~held_;
+    pressed_ = 0;
+    return reading;
+}
+
+void FeedButtonDown(int button)
+{
+    latch.Press(button & 7);
+    fedState |= button & 7;
+}
+
+void FeedButtonUp(int button)
+{
+    latch.Release(button & 7);
+    fedState &= ~(button & 7);
+}
+
+void FeedButtonState(int buttons)
+{
+    buttons &= 7;
+    if (const int down = buttons & ~fedState) FeedButtonDown(down);
+    if (const int up = fedState & ~buttons) FeedButtonUp(up);
+}
+
+void FeedMotion(int x, int y)
+{
+    pointerX = x;
+    pointerY = y;
+}
+
+void FeedClose()
+{
+    // With the question already on screen, another press has nothing to ask.
+    if (DialogOpen()) return;
+    ++closePresses;
+}
+
+void FeedGone() { gone = true; }
+
+bool CloseUnderWay() { return closePresses > 0 || gone; }
+
+void ResetInput()
+{
+    latch.Reset();
+    fedState = 0;
+    pointerX = 0;
+    pointerY = 0;
+    closePresses = 0;
+    gone = false;
+}
+
+int ReadButtons() { return latch.Read(); }
+int HeldButtons() { return latch.Held(); }
+
+void PointerPosition(int* x, int* y)
+{
+    *x = pointerX;
+    *y = pointerY;
+}
+
+int TakeClosePresses()
+{
+    const int presses = closePresses;
+    closePresses = 0;
+    return presses;
+}
+
+bool WindowGoneFed() { return gone; }
+
+}  // namespace kit

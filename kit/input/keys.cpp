@@ -1,0 +1,63 @@
+// What the keys do: Escape as the close button, F11 and Alt+Enter full screen, M mute; an open dialog takes them first.
+#include <string>
+
+#include "kit/platform/backend.h"
+#include "kit/input/dialog_internal.h"
+#include "kit/input/input.h"
+#include "kit/input/keys_internal.h"
+#include "kit/kit.h"
+#include "kit/sound/sound_internal.h"
+
+namespace kit {
+namespace {
+
+bool fullscreen = false;
+bool muted = false;
+
+}  // namespace
+
+bool KeyIs(const char* name, const char* wanted)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *name && *wanted; ++name, ++wanted) {
+        if (lower(*name) != lower(*wanted)) return false;
+    }
+    return *name == *wanted;
+}
+
+void ResetKeys()
+{
+    fullscreen = false;
+    muted = false;
+    SetMuted(false);
+}
+
+void ToggleFullscreen()
+{
+    if (!HasBackend() || !CurrentBackend().SetFullscreen(!fullscreen)) return;
+    fullscreen = !fullscreen;
+    KitLogEvent(fullscreen ? "window fullscreen" : "window windowed");
+}
+
+void ToggleMute()
+{
+    muted = !muted;
+    SetMuted(muted);
+    KitLogEvent(muted ? "mute on" : "mute off");
+}
+
+void FeedKey(const char* name, bool alt)
+{
+    if (!name || !*name) return;
+    KitLogEvent((std::string("key ") + (alt ? "Alt+" : "") + name).c_str());
+    if (DialogKey(name, alt)) return;
+    if (KeyIs(name, "Escape")) {
+        FeedClose();
+    } else if (KeyIs(name, "F11") || (alt && (KeyIs(name, "Return") || KeyIs(name, "Keypad Enter")))) {
+        ToggleFullscreen();
+    } else if (KeyIs(name, "M") && !alt) {
+        ToggleMute();
+    }
+}
+
+}  // namespace kit

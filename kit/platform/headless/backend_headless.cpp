@@ -1,0 +1,206 @@
+// The headless backend: runs the program on scripted input with no window and no waiting.
+#include "kit/platform/headless/backend_headless.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kit/input/input.h"
+#include "kit/kit.h"
+#include "kit/draw/png_io.h"
+
+namespace kit {
+namespace {
+
+class HeadlessBackend final : public Backend {
+public:
+    explicit HeadlessBackend(HeadlessOptions options) : options_(std::move(options))
+    {
+        // Lines take effect in frame order (file order among equal frames).
+        lines_ = options_.input;
+        std::stable_sort(lines_.begin(), lines_.end(),
+                         [](const HeadlessInput& a, const HeadlessInput& b) { return a.frame < b.frame; });
+        if (!options_.eventsPath.empty()) {
+            // Binary: the log's lines end in "\n" on every system, so logs compare byte for byte.
+            events_ = std::fopen(options_.eventsPath.c_str(), "wb");
+        }
+    }
+
+    ~HeadlessBackend() override
+    {
+        if (events_) std::fclose(events_);
+    }
+
+    bool Start(const char*, std::string* error) override
+    {
+        next_ = 0;  // a new run of the program on this backend starts the script again
+        if (options_.failStart) {
+            *error = "no display (headless start refused)";
+            return false;
+        }
+        return true;
+    }
+
+    void SetCaption(const char*) override {}
+
+    // Feeds the lines of this frame (and any before it not yet fed) through the same
+    // path as a window's events.
+    void Pump() override
+    {
+        const int frame = FrameNumber();
+        while (next_ < lines_.size() && lines_[next_].frame <= frame) {
+            const HeadlessInput& line = lines_[next_++];
+            switch (line.kind) {
+            case HeadlessInput::Mouse:
+                // A mouse line followed by another fed now only existed in between readings.
+                if (next_ < lines_.size() && lines_[next_].frame <= frame && lines_[next_].kind == HeadlessInput::Mouse) {
+                    break;
+                }
+                FeedMotion(line.x, line.y);
+                FeedButtonState(line.buttons);
+                break;
+            case HeadlessInput::Tap:
+                FeedMotion(line.x, line.y);
+                FeedButtonDown(line.buttons);
+                FeedButtonUp(line.buttons);
+                break;
+            case HeadlessInput::Key: {
+                const bool alt = line.key.rfind("Alt+", 0) == 0 && line.key.size() > 4;
+                FeedKey(line.key.c_str() + (alt ? 4 : 0), alt);
+                break;
+            }
+            case HeadlessInput::Close:
+                if (line.frame == frame) FeedClose();
+                break;
+            }
+        }
+        if (frame > options_.frames) FeedGone();
+    }
+
+    bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
+    {
+        const int frame = FrameNumber();
+        auto shot = options_.shots.find(frame);
+        if (shot != options_.shots.end()) {
+            if (!WritePng(shot->second.c_str(), pixels, KIT_FRAME_SIZE, KIT_FRAME_SIZE)) {
+                std::fprintf(stderr, "quorenta-replay: could not write %s\n", shot->second.c_str());
+            }
+        }
+        if (options_.onPresent) options_.onPresent(frame, pixels);
+        if (options_.onChanges) options_.onChanges(frame, pixels, changed);
+        if (options_.pace) Pace();
+        return true;
+    }
+
+    // The window's pacing: the next 60 Hz tick, slept for, never caught up in a rush.
+    void Pace()
+    {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
+        const auto now = Clock::now();
+        if (nextTick_ == Clock::time_point{} || nextTick_ + period < now - 4 * period) nextTick_ = now;
+        nextTick_ += period;
+        if (nextTick_ > now) {
+            std::this_thread::sleep_until(nextTick_);
+            FrameWaited(Clock::now() - now);
+        }
+    }
+
+    bool SetFullscreen(bool) override { return true; }
+
+    int AnswerFor(int kind) override
+    {
+        if (options_.answerByInput) return -1;
+        if (kind != KIT_MESSAGE_QUESTION_YESNO) return KIT_ANSWER_OK;
+        return options_.answerYes ? KIT_ANSWER_YES : KIT_ANSWER_NO;
+    }
+
+    bool OpenAudio(AudioMixFn, void*, int*) override { return false; }
+    std::uint32_t Milliseconds() override { return 0; }
+    void Shutdown() override {}
+    bool IsHeadless() const override { return true; }
+
+    void LogEvent(const char* text) override
+    {
+        const std::string line = std::to_string(FrameNumber()) + " " + text;
+        if (events_) {
+            std::fputs(line.c_str(), events_);
+            std::fputc('\n', events_);
+            std::fflush(events_);
+        }
+        if (options_.events) options_.events->push_back(line);
+    }
+
+private:
+    HeadlessOptions options_;
+    std::vector<HeadlessInput> lines_;
+    std::size_t next_ = 0;
+    std::FILE* events_ = nullptr;
+    std::chrono::steady_clock::time_point nextTick_{};
+};
+
+bool ParseInt(const std::string& word, int* out)
+{
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(word.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend(HeadlessOptions options)
+{
+    return std::make_unique<HeadlessBackend>(std::move(options));
+}
+
+bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, std::string* error)
+{
+    std::istringstream stream(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(stream, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;) parts.push_back(word);
+        if (parts.empty() || parts[0][0] == '#') continue;
+        HeadlessInput line;
+        bool ok = ParseInt(parts[0], &line.frame) && line.frame >= 0;
+        if (ok && parts.size() == 2 && parts[1] == "close") {
+            line.kind = HeadlessInput::Close;
+        } else if (ok && parts.size() >= 3 && parts[1] == "key") {
+            line.kind = HeadlessInput::Key;
+            // Key names may have spaces ("Keypad Enter").
+            for (std::size_t i = 2; i < parts.size(); ++i) line.key += (i > 2 ? " " : "") + parts[i];
+        } else if (ok && parts.size() == 5 && parts[1] == "tap") {
+            line.kind = HeadlessInput::Tap;
+            ok = ParseInt(parts[2], &line.x) && ParseInt(parts[3], &line.y) &&
+                 ParseInt(parts[4], &line.buttons) && line.buttons >= 1 && line.buttons <= 7;
+        } else if (ok && parts.size() == 4) {
+            ok = ParseInt(parts[1], &line.x) && ParseInt(parts[2], &line.y) &&
+                 ParseInt(parts[3], &line.buttons) && line.buttons >= 0 && line.buttons <= 7;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            *error = "line " + std::to_string(number) +
+                     ": expected 'F X Y B', 'F tap X Y B', 'F key NAME' or 'F close': " + raw;
+            return false;
+        }
+        out->push_back(line);
+    }
+    return true;
+}
+
+}  // namespace kit
