@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/platform/event_line.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
@@ -128,7 +129,7 @@ public:
 
     void LogEvent(const char* text) override
     {
-        const std::string line = std::to_string(FrameNumber()) + " " + text;
+        const std::string line = EventLine(text);
         if (events_) {
             std::fputs(line.c_str(), events_);
             std::fputc('\n', events_);

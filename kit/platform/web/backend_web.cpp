@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/platform/backend.h"
+#include "kit/platform/event_line.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
 #include "kit/input/touch_gestures.h"
@@ -296,7 +297,7 @@ public:
 
     void LogEvent(const char* text) override
     {
-        const std::string line = std::to_string(FrameNumber()) + " " + text;
+        const std::string line = EventLine(text);
         web_log_event(line.c_str());
     }
 

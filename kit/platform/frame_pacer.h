@@ -1,0 +1,32 @@
+// The game's pace: 60 frames a second from a steady clock, whatever the display does.
+#pragma once
+
+#include <chrono>
+
+namespace kit {
+
+// Every backend that waits between frames asks one of these when the next frame is due. A frame
+// late by less than four periods is made up at once; further behind (a stall, a hidden window)
+// the pace starts again from now instead of rushing through the missed frames.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kPeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+    // The moment the frame after this one is due, given the time now. At or before `now`
+    // means at once. The first call is due a period from now.
+    Clock::time_point Next(Clock::time_point now)
+    {
+        if (due_ == Clock::time_point{} || due_ + kPeriod < now - 4 * kPeriod) due_ = now;
+        due_ += kPeriod;
+        return due_;
+    }
+
+    // Starts again from `now`: after a wait that is not the game's (a paused window).
+    void Restart(Clock::time_point now) { due_ = now; }
+
+private:
+    Clock::time_point due_{};
+};
+
+}  // namespace kit
