@@ -7,7 +7,7 @@ set(QUORENTA_HOMEPAGE "https://github.com/quorenta/quorenta" CACHE STRING "The g
 set(QUORENTA_SCREENSHOT_URL "https://raw.githubusercontent.com/quorenta/quorenta/main/docs/screenshot.png"
     CACHE STRING "Where software centres fetch the screenshot")
 
-configure_file(tools/desktop/quorenta.metainfo.xml.in
+configure_file(packaging/desktop/quorenta.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/install/${QUORENTA_APP_ID}.metainfo.xml @ONLY)
 
 # The game reads res/ from its working directory, so bin/quorenta is a launcher that changes to
@@ -29,7 +29,7 @@ function(quorenta_launcher out bindir libexecdir datadir)
     set(QUORENTA_LAUNCHER_DATA "$here/${data}")
     set(QUORENTA_LAUNCHER_GAME "$here/${game}")
   endif()
-  configure_file(${PROJECT_SOURCE_DIR}/tools/desktop/quorenta.sh.in ${out} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/desktop/quorenta.sh.in ${out} @ONLY)
 endfunction()
 
 # A whole installed game in one set of directories, as one install component:
@@ -52,17 +52,17 @@ function(quorenta_install_tree)
 
   # Desktop integration goes under share/ whatever the data directory is (share/games in
   # Debian's games layout).
-  install(FILES tools/desktop/quorenta.desktop DESTINATION ${T_DATAROOTDIR}/applications
+  install(FILES packaging/desktop/quorenta.desktop DESTINATION ${T_DATAROOTDIR}/applications
           RENAME ${QUORENTA_APP_ID}.desktop ${opts})
   foreach(size 48 64 128 256)
-    set(icon tools/desktop/quorenta-${size}.png)
+    set(icon packaging/desktop/quorenta-${size}.png)
     if(size EQUAL 256)
-      set(icon tools/desktop/quorenta.png)
+      set(icon packaging/desktop/quorenta.png)
     endif()
     install(FILES ${icon} DESTINATION ${T_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
             RENAME quorenta.png ${opts})
   endforeach()
-  install(FILES tools/desktop/quorenta.svg DESTINATION ${T_DATAROOTDIR}/icons/hicolor/scalable/apps ${opts})
+  install(FILES packaging/desktop/quorenta.svg DESTINATION ${T_DATAROOTDIR}/icons/hicolor/scalable/apps ${opts})
   install(FILES ${PROJECT_BINARY_DIR}/install/${QUORENTA_APP_ID}.metainfo.xml
           DESTINATION ${T_DATAROOTDIR}/metainfo ${opts})
 
@@ -75,7 +75,7 @@ function(quorenta_install_tree)
     set(QUORENTA_MAN_${dir} "${path}")
   endforeach()
   string(APPEND QUORENTA_MAN_DATADIR /quorenta)
-  configure_file(${PROJECT_SOURCE_DIR}/tools/desktop/quorenta.6.in ${out}/quorenta.6 @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/desktop/quorenta.6.in ${out}/quorenta.6 @ONLY)
   if(T_GZIP_MAN)
     quorenta_gzip(${out}/quorenta.6 ${out}/quorenta.6.gz)
     install(FILES ${out}/quorenta.6.gz DESTINATION ${T_MANDIR}/man6 ${opts})

@@ -7,8 +7,8 @@ quorenta_install_tree(COMPONENT deb PREFIX /usr GZIP_MAN EXCLUDE_FROM_ALL
   MANDIR share/man DOCDIR share/doc/quorenta)
 # What Debian asks of every package's documentation directory.
 set(deb_out ${PROJECT_BINARY_DIR}/install/deb)
-quorenta_gzip(${PROJECT_SOURCE_DIR}/tools/deb/changelog ${deb_out}/changelog.gz)
-install(FILES tools/deb/copyright ${deb_out}/changelog.gz DESTINATION share/doc/quorenta
+quorenta_gzip(${PROJECT_SOURCE_DIR}/packaging/deb/changelog ${deb_out}/changelog.gz)
+install(FILES packaging/deb/copyright ${deb_out}/changelog.gz DESTINATION share/doc/quorenta
         COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)

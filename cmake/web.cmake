@@ -52,7 +52,7 @@ add_custom_target(quorenta-site ALL
     ${CMAKE_SOURCE_DIR}/app/web/page.js
     ${CMAKE_SOURCE_DIR}/app/web/page.css
     ${QUORENTA_SITE}/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tools/desktop/quorenta-64.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/desktop/quorenta-64.png
     ${QUORENTA_SITE}/favicon.png
   # Who made the pictures, sounds and font, and their licences, beside the game.
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits

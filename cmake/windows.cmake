@@ -13,10 +13,10 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 set(QUORENTA_VERSION_TEXT "${PROJECT_VERSION}")
 set(QUORENTA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 
-set(QUORENTA_ICO ${PROJECT_SOURCE_DIR}/tools/desktop/quorenta.ico)
+set(QUORENTA_ICO ${PROJECT_SOURCE_DIR}/packaging/desktop/quorenta.ico)
 
-configure_file(${PROJECT_SOURCE_DIR}/tools/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/tools/windows/quorenta.manifest ${CMAKE_BINARY_DIR}/quorenta.manifest COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorenta.manifest ${CMAKE_BINARY_DIR}/quorenta.manifest COPYONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/quorenta.rc PROPERTIES
   OBJECT_DEPENDS "${QUORENTA_ICO};${CMAKE_BINARY_DIR}/quorenta.manifest")
 

@@ -115,7 +115,7 @@ cp -r res "$stage/"
 cp LICENSE "$stage/LICENSE.txt"
 cp res/CREDITS.md "$stage/CREDITS.md"
 # Windows shows the read-me with Notepad: CRLF line ends and a byte order mark keep it readable.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README-windows.txt; } > "$stage/README.txt"
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README-windows.txt; } > "$stage/README.txt"
 # The libraries linked into the programs, with their copyright and licence texts.
 mkdir -p "$stage/licenses"
 for p in zlib libpng1.6 freetype libsdl2; do

@@ -17,7 +17,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 IMG_DIR = ROOT / "res" / "img"
-ICON_DIR = ROOT / "tools" / "desktop"
+ICON_DIR = ROOT / "packaging" / "desktop"
 ICON_SIZES = (48, 64, 128, 256)
 BUNDLED = {
     "Regular": ROOT / "res" / "font" / "NotoSansCJKjp-Regular-subset.otf",

@@ -47,7 +47,7 @@ done
 apt-cache show $(sed 's/([^)]*)//g; s/,/ /g' <<<"$depends") >/dev/null 2>&1 ||
     fail "a dependency is not a package Debian knows: $depends"
 [ "$(zcat "$(dirname "$deb")/install/deb/changelog.gz" | head -1 | sed 's/.*(\(.*\)).*/\1/')" = "$version" ] ||
-    fail "tools/deb/changelog does not name version $version first"
+    fail "packaging/deb/changelog does not name version $version first"
 
 # Contents, unpacked into a scratch root.
 root=$work/root
