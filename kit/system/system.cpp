@@ -1,7 +1,6 @@
 // The kit's system part: start-up and shutdown, event pumping, presenting, input, close rules, random numbers.
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "kit/platform/backend.h"
@@ -11,6 +10,7 @@
 #include "kit/draw/frame_changes.h"
 #include "kit/system/frame_times.h"
 #include "kit/system/handles.h"
+#include "kit/system/random.h"
 #include "kit/platform/heap_warmup.h"
 #include "kit/draw/image_store.h"
 #include "kit/input/input.h"
@@ -28,7 +28,7 @@ bool closeRequested = false;
 bool windowGone = false;
 int frameNumber = 0;
 std::string caption;
-std::mt19937 generator;
+RandomEngine generator;
 
 }  // namespace
 
@@ -184,12 +184,7 @@ int KitCloseRequested(int clear)
     return result;
 }
 
-int KitRandom(int max)
-{
-    if (max < 0) return 0;
-    const std::uint64_t value = generator();
-    return static_cast<int>((value * (static_cast<std::uint64_t>(max) + 1)) >> 32);
-}
+int KitRandom(int max) { return DrawRandom(generator, max); }
 
 void KitDebugLog(const char* text)
 {
