@@ -65,7 +65,7 @@ public:
     bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    bool IsHeadless() const override { return true; }
+    bool BundledFontOnly() const override { return true; }
 };
 
 // The kit on the benchmark platform, the shared font made as the program makes it, and the

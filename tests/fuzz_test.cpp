@@ -273,7 +273,7 @@ public:
     bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    bool IsHeadless() const override { return true; }
+    bool BundledFontOnly() const override { return true; }
 
 private:
     Fuzzer* fuzzer_;

@@ -47,7 +47,7 @@ public:
     void CloseAudio() override { mix_ = nullptr; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    bool IsHeadless() const override { return true; }
+    bool BundledFontOnly() const override { return true; }
     void LogEvent(const char* text) override { events_->push_back(text); }
 
     // `frames` stereo frames from the mixer, as the device would take them.

@@ -1,7 +1,6 @@
-// The platform under the kit: a window backend (SDL2) or a headless one, behind one interface.
+// The platform under the kit: the SDL2 window, the headless runner or the browser, behind one interface.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -67,12 +66,14 @@ public:
     virtual void CloseAudio() {}
     virtual std::uint32_t Milliseconds() = 0;
     virtual void Shutdown() = 0;
-    // Headless runs always use the bundled font and log events.
-    virtual bool IsHeadless() const = 0;
+    // True when text must come from the bundled font alone, never the system's fonts, so
+    // that frames are the same on every machine (the headless runner and the test fakes).
+    virtual bool BundledFontOnly() const = 0;
+    // One line of the event log (kit/platform/event_line.h); backends that keep no log drop it.
     virtual void LogEvent(const char* /*text*/) {}
 };
 
-// The backend the kit runs on; the window backend unless set otherwise.
+// The backend the kit runs on; the window backend unless set otherwise (on the web, the browser).
 void SetBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
 bool HasBackend();
@@ -81,10 +82,7 @@ bool HasBackend();
 // the frame loop is one, and so is each frame a question stays open in the window.
 int FrameNumber();
 
+// This platform's own backend: the SDL2 window on the desktop, the page in a browser.
 std::unique_ptr<Backend> MakeWindowBackend();
-
-// Backends report the time they spend waiting (the pacing sleep, an inactive window), which
-// does not count as the frame's work in QUORENTA_FRAME_TIMES.
-void FrameWaited(std::chrono::steady_clock::duration wait);
 
 }  // namespace kit

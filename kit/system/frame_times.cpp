@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/platform/backend.h"
-
 namespace kit {
 namespace {
 

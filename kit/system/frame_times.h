@@ -10,5 +10,8 @@ void OpenFrameTimes();
 void CloseFrameTimes();
 // Frame `frame` begins now; the frame before it ends here and gets its line.
 void BeginFrameTime(int frame);
+// Backends report the time they spend waiting (the pacing sleep, an inactive window), which
+// does not count as the frame's work.
+void FrameWaited(std::chrono::steady_clock::duration wait);
 
 }  // namespace kit

@@ -62,7 +62,7 @@ int WeightFromThickness(int thickness)
 
 bool UseBundledOnly()
 {
-    return HasBackend() && CurrentBackend().IsHeadless();
+    return HasBackend() && CurrentBackend().BundledFontOnly();
 }
 
 bool OpenFace(const std::string& file, int index, int size, bool italic, FT_Face* face)

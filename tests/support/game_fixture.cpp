@@ -54,7 +54,7 @@ public:
     bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    bool IsHeadless() const override { return true; }
+    bool BundledFontOnly() const override { return true; }
     void LogEvent(const char* text) override
     {
         controls_->events.push_back(std::to_string(kit::FrameNumber()) + " " + text);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kit/platform/event_line.h"
+#include "kit/system/frame_times.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
@@ -125,7 +126,7 @@ public:
     bool OpenAudio(AudioMixFn, void*, int*) override { return false; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    bool IsHeadless() const override { return true; }
+    bool BundledFontOnly() const override { return true; }
 
     void LogEvent(const char* text) override
     {

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "kit/platform/backend.h"
+#include "kit/system/frame_times.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
 
@@ -591,7 +592,7 @@ public:
         SDL_Quit();
     }
 
-    bool IsHeadless() const override { return false; }
+    bool BundledFontOnly() const override { return false; }
 
 private:
     static void AudioCallback(void* user, Uint8* stream, int length)

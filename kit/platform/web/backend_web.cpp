@@ -9,6 +9,7 @@
 
 #include "kit/platform/backend.h"
 #include "kit/platform/event_line.h"
+#include "kit/system/frame_times.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
 #include "kit/input/touch_gestures.h"
@@ -293,7 +294,7 @@ public:
         web_shutdown();
     }
 
-    bool IsHeadless() const override { return false; }
+    bool BundledFontOnly() const override { return false; }
 
     void LogEvent(const char* text) override
     {
