@@ -26,8 +26,8 @@ void StartKit()
     KitStartup();
 }
 
-// Times the frame whose preparation step finds `stage`; stage 300 includes the shuffle.
-// Each iteration builds a fresh scene outside the timing, so the count is fixed. Stage 0's 40
+// Times the frame whose preparation step finds `stage`; kMakeImages includes the shuffle.
+// Each iteration builds a fresh scene outside the timing, so the count is fixed. kNewPieces' 40
 // piece images take their pixels from memory the kit readies at start-up and keeps, so the
 // first game of a run costs the same as these.
 void BM_PrepareStage(benchmark::State& state)
@@ -48,12 +48,12 @@ void BM_PrepareStage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PrepareStage)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(300)
-    ->Arg(2000)
-    ->Arg(2100)
+    ->Arg(PrepStage::kNewPieces)
+    ->Arg(PrepStage::kCopyPieces)
+    ->Arg(PrepStage::kCutTriangles)
+    ->Arg(PrepStage::kMakeImages)
+    ->Arg(PrepStage::kPreparingScreen)
+    ->Arg(PrepStage::kWipe)
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 

@@ -160,8 +160,8 @@ sGameMain* StartExtraGame()
     difficulty = 3;
     auto* game = new sGameMain("res/img/solve/0.png");
     AddScene(game, 400);
-    for (int i = 0; i < 400 && game->playState != 100; ++i) Frame();
-    game->playState = 200;
+    for (int i = 0; i < 400 && game->playState != PlayState::kInstructions; ++i) Frame();
+    game->playState = PlayState::kPlaying;
     Frame();
     return game;
 }
@@ -206,13 +206,13 @@ void BM_GameFrameExtraClear(benchmark::State& state)
     int best = 20;
     for (int d = 20; d < 100; ++d)
         if (FlashingCells(*game, d) > FlashingCells(*game, best)) best = d;
-    game->playState = 1000;
+    game->playState = PlayState::kClearAnimation;
     game->animFrame = -1;
     game->clearFrame = 1000;
     mouse = Mouse{};
     int turn = 0;
     TimeFrames(state, "extra_clear", [&] {
-        game->playState = 1000;
+        game->playState = PlayState::kClearAnimation;
         game->playFrame = game->clearFrame + best + (turn++ & 1);
     });
     state.counters["flashing"] = FlashingCells(*game, best);
@@ -226,7 +226,7 @@ void BM_GameFrameExtraResults(benchmark::State& state)
     sGameMain* game = StartExtraGame();
     game->moveCount = 123;
     game->clearFrame = 7345;
-    game->playState = 1100;
+    game->playState = PlayState::kResults;
     mouse = Mouse{};
     TimeFrames(state, "extra_results", [&] { game->playFrame = game->clearFrame + 200; });
     DestroyAllScenes();

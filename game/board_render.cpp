@@ -20,14 +20,14 @@ void sGameMain::DrawBoard()
             }
             if (IsSolved()) {
                 clearFrame = playFrame;
-                playState = 1000;
+                playState = PlayState::kClearAnimation;
             }
         }
     }
 
     const int pictureX = boardLeft - cropLeft;
     const int pictureY = boardTop - cropTop;
-    if (playState >= 1100) {
+    if (playState >= PlayState::kResults) {
         KitImageDraw(pictureX, pictureY, pictureImage, 1);
         return;
     }
@@ -39,12 +39,12 @@ void sGameMain::DrawBoard()
     }
 
     const std::int32_t f = playFrame - clearFrame;
-    const int underlay = playState == 1000 ? 128 + (f * 127) / 120 : 128;
+    const int underlay = playState == PlayState::kClearAnimation ? 128 + (f * 127) / 120 : 128;
     KitBrightness(underlay, underlay, underlay);
     KitImageDraw(pictureX, pictureY, pictureImage, 1);
     KitBrightness(255, 255, 255);
 
-    const bool sliding = playState < 1000 && animFrame >= 0;
+    const bool sliding = playState < PlayState::kClearAnimation && animFrame >= 0;
     const std::int32_t cells = CellCount();
     for (std::int32_t i = 0; i < cells; ++i) {
         const std::int32_t r = i / triCols;
@@ -71,7 +71,7 @@ void sGameMain::DrawBoard()
         const int image = pieceImages[static_cast<std::size_t>(pieceAt[static_cast<std::size_t>(i)])];
         KitImageDraw(x + boardLeft, y + boardTop, image, 1);
 
-        if (playState == 1000) {
+        if (playState == PlayState::kClearAnimation) {
             // Each row's flash starts a stagger later than the row above and fades over 60 frames.
             const std::int32_t amount = ((120 / (triRows + 1)) * r - playFrame + clearFrame) * 255 / 60 + 255;
             if (amount >= 0 && amount <= 255) {

@@ -31,8 +31,8 @@ sGameMain::sGameMain(const char* path) : picturePath(path ? path : "")
     static_cast<BoardModel&>(*this) = BoardModel::ForDifficulty(std::clamp(difficulty, 0, 3));
     FitBoard();
     pieceImages.assign(static_cast<std::size_t>(CellCount()), -1);
-    prepStage = 0;
-    playState = -1;
+    prepStage = PrepStage::kNewPieces;
+    playState = PlayState::kPreparing;
     pictureSoft = KitSoftImageFromFile(picturePath.c_str());
     showingSolution = 0;
     lastCol = -1;

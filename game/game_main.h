@@ -7,6 +7,7 @@
 
 #include "app/scene_list.h"
 #include "game/board_model.h"
+#include "game/play_state.h"
 #include "kit/kit.h"
 
 // Frames the instructions prompt has been shown, over every game of the run.
@@ -49,9 +50,9 @@ public:
 
     std::string picturePath;
 
-    std::int32_t prepStage = 0;
+    std::int32_t prepStage = PrepStage::kNewPieces;
     std::int32_t prepFrame = -60;
-    std::int32_t playState = -1;
+    std::int32_t playState = PlayState::kPreparing;
     int pictureSoft = -1;
     int pictureImage = -1;
     std::vector<int> pieceImages;  // indexed by piece; -1 until made

@@ -18,29 +18,29 @@ const char* const kPreparingText = "準備しています…";
 void sGameMain::ShuffleBoard()
 {
     Shuffle(KitRandom);
-    prepStage = 2000;
+    prepStage = PrepStage::kPreparingScreen;
 }
 
 void sGameMain::PrepareStep()
 {
-    if (prepStage < 0 || prepStage >= 9999) return;
+    if (prepStage < PrepStage::kNewPieces || prepStage >= PrepStage::kDone) return;
 
-    if (prepStage >= 2000) {
+    if (prepStage >= PrepStage::kPreparingScreen) {
         ++prepFrame;
         if (prepFrame == 0) {
-            playState = 0;
-            prepStage = 2100;
+            playState = PlayState::kWipe;
+            prepStage = PrepStage::kWipe;
         } else if (prepFrame == 60) {
             // From here on the close button only raises a request, which play turns into a question.
-            prepStage = 9999;
+            prepStage = PrepStage::kDone;
             KitCloseEndsProgram(0);
-            playState = 100;
+            playState = PlayState::kInstructions;
             return;
         }
     }
 
     const KitColour orange = KitRGB(255, 160, 0);
-    if (prepStage == 2100) {
+    if (prepStage == PrepStage::kWipe) {
         const std::int32_t e = (prepFrame * prepFrame) / 2;
         KitTriangle(e - 96, 0, e, 0, e, 320, orange, 1);
         KitTriangle(e - 96, 640, e, 640, e, 320, orange, 1);
@@ -55,11 +55,11 @@ void sGameMain::PrepareStep()
     const int wt = Trunc(triWidth);
     const int ht = Trunc(triHeight);
     switch (prepStage) {
-    case 0:
+    case PrepStage::kNewPieces:
         for (std::int32_t i = 0; i < cells; ++i) pieceImages[i] = KitSoftImageNew(wt, ht);
-        prepStage = 100;
+        prepStage = PrepStage::kCopyPieces;
         break;
-    case 100:
+    case PrepStage::kCopyPieces:
         for (std::int32_t i = 0; i < cells; ++i) {
             const std::int32_t r = i / triCols;
             const std::int32_t k = i % triCols;
@@ -70,9 +70,9 @@ void sGameMain::PrepareStep()
         }
         KitSoftImageFree(pictureSoft);
         pictureSoft = -1;
-        prepStage = 200;
+        prepStage = PrepStage::kCutTriangles;
         break;
-    case 200:
+    case PrepStage::kCutTriangles:
         // Everything outside the cell's triangle becomes transparent, with hard edges.
         for (std::int32_t i = 0; i < cells; ++i) {
             if (triHeight <= 0.0) continue;
@@ -91,17 +91,17 @@ void sGameMain::PrepareStep()
                 }
             }
         }
-        prepStage = 300;
+        prepStage = PrepStage::kMakeImages;
         break;
-    case 300:
+    case PrepStage::kMakeImages:
         for (std::int32_t i = 0; i < cells; ++i) {
             const int soft = pieceImages[i];
             pieceImages[i] = KitImageFromSoftImage(soft);
             KitSoftImageFree(soft);
         }
-        prepStage = 400;
+        prepStage = PrepStage::kShuffle;
         [[fallthrough]];
-    case 400:
+    case PrepStage::kShuffle:
         ShuffleBoard();
         break;
     default:

@@ -25,9 +25,9 @@ bool HexagonUsable(const sGameMain& game, std::int32_t row, std::int32_t col)
 
 void sGameMain::Update()
 {
-    if (playState >= 0 && playState < 1200) {
+    if (playState >= PlayState::kWipe && playState < PlayState::kPlayFramesEnd) {
         // The argument 1 also clears the request, so each press asks once.
-        if (playState < 1100 && KitCloseRequested(1) != 0) {
+        if (playState < PlayState::kResults && KitCloseRequested(1) != 0) {
             if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
                 quitRequested = true;
                 return;
@@ -35,27 +35,27 @@ void sGameMain::Update()
         }
         PlayFrame();
     }
-    if (prepStage >= 0 && prepStage < 9999) PrepareStep();
+    if (prepStage >= PrepStage::kNewPieces && prepStage < PrepStage::kDone) PrepareStep();
 }
 
 void sGameMain::PlayFrame()
 {
     // Each step sees the state the previous one left, within the same frame.
     DrawBoard();
-    if (playState < 1100) DrawStatusBar();
-    if (playState >= 1000) DrawClearAndResults();
-    if (playState == 100) {
+    if (playState < PlayState::kResults) DrawStatusBar();
+    if (playState >= PlayState::kClearAnimation) DrawClearAndResults();
+    if (playState == PlayState::kInstructions) {
         DrawInstructions();
-    } else if (playState == 200) {
+    } else if (playState == PlayState::kPlaying) {
         HandleBoardMouse();
     }
-    if (playState == 1000 && playFrame - clearFrame == 120) {
-        playState = 1100;
+    if (playState == PlayState::kClearAnimation && playFrame - clearFrame == 120) {
+        playState = PlayState::kResults;
         // From the results on the close button ends the program without asking.
         KitCloseEndsProgram(1);
     }
     // Saturates rather than overflowing if the results are left open for a year.
-    if (playState >= 200 && playFrame < std::numeric_limits<std::int32_t>::max()) ++playFrame;
+    if (playState >= PlayState::kPlaying && playFrame < std::numeric_limits<std::int32_t>::max()) ++playFrame;
 }
 
 void sGameMain::DrawInstructions()
@@ -78,7 +78,7 @@ void sGameMain::DrawInstructions()
 
     if (leftHeldFrames == 1) {
         KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
-        playState = 200;
+        playState = PlayState::kPlaying;
     }
 }
 

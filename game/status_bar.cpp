@@ -9,7 +9,7 @@
 void sGameMain::DrawStatusBar()
 {
     // The bar slides up by its own height during the clear animation.
-    const std::int32_t y0 = playState == 1000 ? (clearFrame - playFrame) * 64 / 120 : 0;
+    const std::int32_t y0 = playState == PlayState::kClearAnimation ? (clearFrame - playFrame) * 64 / 120 : 0;
     const bool animating = animFrame >= 0;
     KitBox(0, y0, 640, y0 + 64, KitRGB(224, 244, 244), 1);
 
@@ -19,7 +19,7 @@ void sGameMain::DrawStatusBar()
 
     // Undo button.
     // Once solved, an undo would unsolve the board under the results' "クリア!".
-    const bool undoEnabled = playState < 1000 && !animating && lastCol >= 0 && lastRow >= 0;
+    const bool undoEnabled = playState < PlayState::kClearAnimation && !animating && lastCol >= 0 && lastRow >= 0;
     const bool undoHovered = undoEnabled && mx >= 512 && mx <= 623 && my >= y0 + 16 && my <= y0 + 47;
     KitBox(512, y0 + 16, 624, y0 + 48, KitRGB(255, 255, 255), 1);
     if (!undoEnabled) KitBlend(KIT_BLEND_ALPHA, 96);
@@ -109,8 +109,8 @@ void sGameMain::DrawClearAndResults()
     KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, "%s クリア!", name);
     KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
 
-    if (playState == 1100 && leftHeldFrames == 1) {
-        playState = 1101;
+    if (playState == PlayState::kResults && leftHeldFrames == 1) {
+        playState = PlayState::kLeaving;
         AddScene(new sDissolver(), 999);
     }
 }

@@ -58,11 +58,11 @@ TEST(FitBoard, UsualPictureOnEveryDifficulty)
         EXPECT_EQ(game->cropLeft, c.cropLeft);
         EXPECT_EQ(game->cropTop, c.cropTop);
 
-        game->playState = 200;
+        game->playState = PlayState::kPlaying;
         game->PlaceBoard();
         EXPECT_EQ(game->boardLeft, c.playLeft);
         EXPECT_EQ(game->boardTop, c.playTop);
-        game->playState = 1100;
+        game->playState = PlayState::kResults;
         game->PlaceBoard();
         EXPECT_EQ(game->boardTop, c.resultsTop);
     }
@@ -120,7 +120,7 @@ TEST(FitBoard, OutOfRangeDifficultyIsClamped)
 std::unique_ptr<sGameMain> ExtraInPlay()
 {
     auto game = Board(3, 640, 480);
-    game->playState = 200;
+    game->playState = PlayState::kPlaying;
     game->PlaceBoard();
     return game;
 }
@@ -236,7 +236,7 @@ TEST(HexagonAtMouse, ReadsTheCursor)
 TEST(PlaceBoard, ClearAnimationSlidesTheBoardUp)
 {
     auto game = Board(3, 640, 480);
-    game->playState = 1000;
+    game->playState = PlayState::kClearAnimation;
     game->clearFrame = 500;
     const struct {
         int k, top;
@@ -247,10 +247,10 @@ TEST(PlaceBoard, ClearAnimationSlidesTheBoardUp)
         EXPECT_EQ(game->boardTop, c.top) << "k " << c.k;
         EXPECT_EQ(game->boardLeft, 32);
     }
-    game->playState = 1100;
+    game->playState = PlayState::kResults;
     game->PlaceBoard();
     EXPECT_EQ(game->boardTop, 67);
-    game->playState = 1101;
+    game->playState = PlayState::kLeaving;
     game->PlaceBoard();
     EXPECT_EQ(game->boardTop, 67);
 }

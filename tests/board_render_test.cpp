@@ -48,9 +48,9 @@ void SolveWithOneClick(GameStepper& s)
     s.MoveMouse(2, 637);
     ASSERT_EQ(s.Game()->animFrame, 0);
     s.Frames(11);
-    ASSERT_EQ(s.Game()->playState, 200);
+    ASSERT_EQ(s.Game()->playState, PlayState::kPlaying);
     s.Frame();
-    ASSERT_EQ(s.Game()->playState, 1000);
+    ASSERT_EQ(s.Game()->playState, PlayState::kClearAnimation);
 }
 
 TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
@@ -122,7 +122,7 @@ TEST(BoardRender, UnderlayBrightnessFollowsThePhase)
     EXPECT_EQ(underlay(), Dimmed(picture(), 191));
     RunUntilClearFrame(s, 121);
     s.Frame();
-    ASSERT_EQ(g.playState, 1100);
+    ASSERT_EQ(g.playState, PlayState::kResults);
     EXPECT_EQ(underlay(), picture());
 }
 
@@ -144,9 +144,9 @@ TEST(BoardRender, SolveStartsTheClearAnimationAndResultsFollowAfter120Frames)
     EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 140), row1);
 
     s.Frames(119);
-    EXPECT_EQ(g.playState, 1000);
+    EXPECT_EQ(g.playState, PlayState::kClearAnimation);
     s.Frame();  // f = 120
-    EXPECT_EQ(g.playState, 1100);
+    EXPECT_EQ(g.playState, PlayState::kResults);
     EXPECT_EQ(g.playFrame - g.clearFrame, 121);
 }
 
@@ -158,7 +158,7 @@ TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
     SolveWithOneClick(s);
     RunUntilClearFrame(s, 120);
     s.Frame();
-    ASSERT_EQ(g.playState, 1100);  // f = 120 was drawn in state 1000
+    ASSERT_EQ(g.playState, PlayState::kResults);  // f = 120 was drawn in the clear animation
 
     // Board (114, 376) lies in cell (3, 1) only, (114, 207) in cell (2, 1) only.
     const std::uint32_t row3 = PictureColour(g.cropLeft + 114, g.cropTop + 376);
@@ -187,7 +187,7 @@ TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
 
     RunUntilClearFrame(s, 121);
     s.Frame();
-    ASSERT_EQ(g.playState, 1100);
+    ASSERT_EQ(g.playState, PlayState::kResults);
     g.showingSolution = 1;  // no bar any more to clear it
     s.Frame();
     EXPECT_EQ(shown(), picture());
@@ -205,16 +205,16 @@ TEST(BoardRender, UndoEndingAtHomeSolves)
     s.Click(x, y, 2);  // right: a move away from solved
     s.MoveMouse(2, 637);
     s.Frames(12);
-    ASSERT_EQ(g.playState, 200);
+    ASSERT_EQ(g.playState, PlayState::kPlaying);
     ASSERT_FALSE(g.IsSolved());
 
     s.Click(560, 40);  // undo
     ASSERT_EQ(g.animLength, 30);
     s.MoveMouse(2, 637);
     s.Frames(29);
-    EXPECT_EQ(g.playState, 200);
+    EXPECT_EQ(g.playState, PlayState::kPlaying);
     s.Frame();
-    EXPECT_EQ(g.playState, 1000);
+    EXPECT_EQ(g.playState, PlayState::kClearAnimation);
     EXPECT_EQ(g.moveCount, 0);
     EXPECT_EQ(g.lastRow, -1);
 }

@@ -90,7 +90,7 @@ public:
         }
         if (Chance(0.3)) Move(Uniform(-40, 680), Uniform(-40, 680));
         if (Chance(0.01)) Press(Uniform(-40, 680), Uniform(-40, 680), 1 << Uniform(0, 2));
-        const bool asks = game && game->playState >= 0 && game->playState < 1100;
+        const bool asks = game && game->playState >= PlayState::kWipe && game->playState < PlayState::kResults;
         if (Chance(asks ? 0.01 : 0.0005)) ++closes;  // outside the game a press ends the run
 
         if (HasLayer(150)) {
@@ -136,11 +136,11 @@ private:
 
     void PlayGame(const sGameMain& game)
     {
-        if (game.playState == 100 || game.playState == 1100) {
+        if (game.playState == PlayState::kInstructions || game.playState == PlayState::kResults) {
             if (Chance(0.05)) Press(Uniform(0, 639), Uniform(0, 639), 1);
             return;
         }
-        if (game.playState != 200) return;
+        if (game.playState != PlayState::kPlaying) return;
         if (!solving_) {
             if (Chance(0.08)) {
                 const int r = Uniform(0, game.hexRows - 1);
@@ -202,7 +202,7 @@ private:
                         std::to_string(game->animLength - 1));
         }
 
-        if (!shuffled_ && game->playState >= 0) {
+        if (!shuffled_ && game->playState >= PlayState::kWipe) {
             shuffled_ = true;
             for (const Hex& hex : mirror_.Next(difficulty)) {
                 shadow_.RotateHexagon(hex.row, hex.col, 1);

@@ -75,7 +75,7 @@ std::map<std::pair<int, int>, std::pair<int, int>> HexagonPoints()
     run.onPresent = [&](int frame, const std::uint32_t*) {
         if (frame != 205) return;
         auto* game = dynamic_cast<sGameMain*>(sceneList.empty() ? nullptr : sceneList.front().scene.get());
-        if (!game || game->playState != 200) return;
+        if (!game || game->playState != PlayState::kPlaying) return;
         for (int r = 0; r < game->hexRows; ++r) {
             for (int c = 0; c < game->hexCols; ++c) {
                 if (!game->hexPresent[r][c]) continue;

@@ -50,7 +50,7 @@ TEST(PiecePreparation, EasyPiecesAreCutFromThePictureAndMasked)
     GameStepper stepper(0);
     stepper.Frames(4);
     sGameMain* game = stepper.Game();
-    ASSERT_EQ(game->prepStage, 2000);
+    ASSERT_EQ(game->prepStage, PrepStage::kPreparingScreen);
     ASSERT_EQ(game->pieceImages.size(), 18u);
 
     for (int i = 0; i < 18; ++i) {
@@ -114,12 +114,13 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
         return false;
     };
 
-    const int stagesAfter[4] = {100, 200, 300, 2000};
+    const int stagesAfter[4] = {PrepStage::kCopyPieces, PrepStage::kCutTriangles, PrepStage::kMakeImages,
+                                PrepStage::kPreparingScreen};
     for (int frame = 1; frame <= 4; ++frame) {
         stepper.Frame();
         EXPECT_EQ(game->prepStage, stagesAfter[frame - 1]) << "frame " << frame;
         EXPECT_EQ(game->prepFrame, -60);
-        EXPECT_EQ(game->playState, -1);
+        EXPECT_EQ(game->playState, PlayState::kPreparing);
         EXPECT_EQ(stepper.Pixel(5, 5), kOrange);
         EXPECT_TRUE(textShown()) << "frame " << frame;
     }
@@ -131,16 +132,16 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
 
     for (int frame = 5; frame <= 63; ++frame) {
         stepper.Frame();
-        ASSERT_EQ(game->prepStage, 2000) << "frame " << frame;
+        ASSERT_EQ(game->prepStage, PrepStage::kPreparingScreen) << "frame " << frame;
         ASSERT_EQ(game->prepFrame, frame - 64);
-        ASSERT_EQ(game->playState, -1);
+        ASSERT_EQ(game->playState, PlayState::kPreparing);
     }
     EXPECT_TRUE(textShown());
 
     stepper.Frame();  // 64: the wipe starts at e = 0, plain orange without the text
     EXPECT_EQ(game->prepFrame, 0);
-    EXPECT_EQ(game->playState, 0);
-    EXPECT_EQ(game->prepStage, 2100);
+    EXPECT_EQ(game->playState, PlayState::kWipe);
+    EXPECT_EQ(game->prepStage, PrepStage::kWipe);
     EXPECT_EQ(stepper.Pixel(0, 0), kOrange);
     EXPECT_EQ(stepper.Pixel(639, 639), kOrange);
     EXPECT_FALSE(textShown());
@@ -154,17 +155,17 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
 
     for (int frame = 71; frame <= 123; ++frame) {
         stepper.Frame();
-        ASSERT_EQ(game->prepStage, 2100);
+        ASSERT_EQ(game->prepStage, PrepStage::kWipe);
         ASSERT_EQ(game->prepFrame, frame - 64);
-        ASSERT_EQ(game->playState, 0);
+        ASSERT_EQ(game->playState, PlayState::kWipe);
     }
     // Past prepFrame 39 the orange has left the window.
     EXPECT_NE(stepper.Pixel(639, 0), kOrange);
 
     stepper.Frame();  // 124: the hand-over
-    EXPECT_EQ(game->prepStage, 9999);
+    EXPECT_EQ(game->prepStage, PrepStage::kDone);
     EXPECT_EQ(game->prepFrame, 60);
-    EXPECT_EQ(game->playState, 100);
+    EXPECT_EQ(game->playState, PlayState::kInstructions);
     int orange = 0;
     for (int y = 0; y < 640; ++y) {
         for (int x = 0; x < 640; ++x) orange += stepper.Pixel(x, y) == kOrange ? 1 : 0;
@@ -212,7 +213,7 @@ TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndPlaysToTheEnd)
     stepper.HexagonCentre(1, 2, &x, &y);
     stepper.Click(x, y);
     stepper.Frames(140);
-    EXPECT_EQ(game->playState, 1100);
+    EXPECT_EQ(game->playState, PlayState::kResults);
 }
 
 TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
@@ -231,7 +232,7 @@ TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
         stepper.RunToPlay();
         stepper.Click(320, 400);
         stepper.Frames(20);
-        EXPECT_EQ(game->playState, 200);
+        EXPECT_EQ(game->playState, PlayState::kPlaying);
     }
     std::filesystem::remove(path);
 }

@@ -123,7 +123,7 @@ TEST(PlayFlow, ClickClosingTheOverlayDoesNotRotate)
         } else {
             s.Click(x, y);
         }
-        EXPECT_EQ(g.playState, 200);
+        EXPECT_EQ(g.playState, PlayState::kPlaying);
         EXPECT_EQ(g.playFrame, 1) << "the closing click's frame already counts";
         s.Frames(20);
         EXPECT_EQ(g.moveCount, 0) << (hold ? "held" : "released");
@@ -153,7 +153,7 @@ enum class Phase { Wipe, Instructions, Playing, Clearing, Results, Leaving };
 void RunToPhase(GameStepper& s, Phase phase)
 {
     if (phase == Phase::Wipe) {
-        while (s.Game()->playState != 0) s.Frame();
+        while (s.Game()->playState != PlayState::kWipe) s.Frame();
         s.Frames(5);
         return;
     }
@@ -167,13 +167,13 @@ void RunToPhase(GameStepper& s, Phase phase)
     s.Click(x, y);
     s.MoveMouse(2, 637);
     s.Frames(12);
-    ASSERT_EQ(s.Game()->playState, 1000);
+    ASSERT_EQ(s.Game()->playState, PlayState::kClearAnimation);
     if (phase == Phase::Clearing) return;
     s.Frames(120);
-    ASSERT_EQ(s.Game()->playState, 1100);
+    ASSERT_EQ(s.Game()->playState, PlayState::kResults);
     if (phase == Phase::Results) return;
     s.Click(2, 637);
-    ASSERT_EQ(s.Game()->playState, 1101);
+    ASSERT_EQ(s.Game()->playState, PlayState::kLeaving);
 }
 
 TEST(PlayFlow, CloseButtonAsksOnlyFromTheInstructionsToTheResults)
@@ -314,17 +314,17 @@ TEST(PlayFlow, WholeGameToTheResultsAndBack)
     unsetenv("QUORENTA_SEED");
     EXPECT_EQ(result.exitCode, 0);
 
-    EXPECT_EQ(state[139], 100);
-    EXPECT_EQ(state[140], 200);
+    EXPECT_EQ(state[139], PlayState::kInstructions);
+    EXPECT_EQ(state[140], PlayState::kPlaying);
     EXPECT_EQ(moves[160], 1);
     EXPECT_EQ(moves[180], 0);  // the undo
     EXPECT_EQ(moves[252], 2);
     EXPECT_EQ(showing[270], 1);
-    EXPECT_EQ(state[solveFrame - 1], 200);
-    EXPECT_EQ(state[solveFrame], 1000);
-    EXPECT_EQ(state[solveFrame + 119], 1000);
-    EXPECT_EQ(state[solveFrame + 120], 1100);
-    EXPECT_EQ(state[resultsClick], 1101);
+    EXPECT_EQ(state[solveFrame - 1], PlayState::kPlaying);
+    EXPECT_EQ(state[solveFrame], PlayState::kClearAnimation);
+    EXPECT_EQ(state[solveFrame + 119], PlayState::kClearAnimation);
+    EXPECT_EQ(state[solveFrame + 120], PlayState::kResults);
+    EXPECT_EQ(state[resultsClick], PlayState::kLeaving);
     EXPECT_EQ(moves[resultsClick], 5);
 
     const std::string added = std::to_string(resultsClick) + " add-scene 999";

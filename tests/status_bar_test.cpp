@@ -30,7 +30,7 @@ void SolveWithOneClick(GameStepper& s)
     s.Click(x, y);
     s.MoveMouse(2, 637);
     s.Frames(12);
-    ASSERT_EQ(s.Game()->playState, 1000);
+    ASSERT_EQ(s.Game()->playState, PlayState::kClearAnimation);
 }
 
 // Runs frames until the next frame is the `d`-th of the clear animation.
@@ -134,7 +134,7 @@ TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
         for (const std::string& event : s.EventsAt(f)) EXPECT_EQ(event.find("undo.wav"), std::string::npos) << event;
     }
     RunUntilClearFrame(s, 121);
-    EXPECT_EQ(g.playState, 1100);
+    EXPECT_EQ(g.playState, PlayState::kResults);
     EXPECT_EQ(g.moveCount, 1) << "the results count every move made";
 }
 
@@ -237,7 +237,7 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
     }
     RunUntilClearFrame(s, 120);
     s.Frame();
-    EXPECT_EQ(g.playState, 1100);
+    EXPECT_EQ(g.playState, PlayState::kResults);
     for (int yy = 0; yy < 64; ++yy) EXPECT_NE(s.Pixel(300, yy), kBar) << "row " << yy;
 }
 
@@ -248,7 +248,7 @@ TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
     SolveWithOneClick(s);
     sGameMain& g = *s.Game();
     RunUntilClearFrame(s, 121);
-    ASSERT_EQ(g.playState, 1100);
+    ASSERT_EQ(g.playState, PlayState::kResults);
     g.clearFrame = 3725;
     g.playFrame = 3725 + 300;
     g.moveCount = 12;
@@ -280,11 +280,11 @@ TEST(StatusBar, ResultsTakeTheFirstClickOnlyAfterTheyAppear)
         const bool added = std::find(events.begin(), events.end(), "add-scene 999") != events.end();
         if (clickAt == 120) {
             EXPECT_FALSE(added);
-            EXPECT_EQ(g.playState, 1100);
+            EXPECT_EQ(g.playState, PlayState::kResults);
             EXPECT_FALSE(s.HasLayer(999));
         } else {
             EXPECT_TRUE(added);
-            EXPECT_EQ(g.playState, 1101);
+            EXPECT_EQ(g.playState, PlayState::kLeaving);
             // No second transition for a second click.
             s.Click(300, 300);
             const auto& all = s.controls.events;

@@ -131,7 +131,7 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
         // Every game starts from a clean state, whatever the game before it left.
         const Snapshot& first = seen.at(game.gameAdded);
         EXPECT_EQ(first.difficulty, game.choice.difficulty);
-        EXPECT_EQ(first.playState, -1);
+        EXPECT_EQ(first.playState, PlayState::kPreparing);
         EXPECT_EQ(first.moveCount, 0);
         EXPECT_EQ(first.playFrame, 0);
         EXPECT_EQ(first.lastRow, -1);
@@ -144,21 +144,21 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
         BoardModel shuffled = BoardModel::ForDifficulty(game.choice.difficulty);
         for (auto hex = game.moves.rbegin(); hex != game.moves.rend(); ++hex) shuffled.RotateHexagon(hex->row, hex->col, 1);
         const Snapshot& waiting = seen.at(game.instructionsClick - 1);
-        EXPECT_EQ(waiting.playState, 100);
+        EXPECT_EQ(waiting.playState, PlayState::kInstructions);
         EXPECT_EQ(waiting.pieceAt, shuffled.pieceAt);
-        EXPECT_EQ(seen.at(game.instructionsClick).playState, 200);
+        EXPECT_EQ(seen.at(game.instructionsClick).playState, PlayState::kPlaying);
 
         // Each click turns its hexagon; the last one solves.
         for (std::size_t m = 0; m < game.moveClicks.size(); ++m) {
             EXPECT_EQ(seen.at(game.moveClicks[m]).moveCount, static_cast<std::int32_t>(m + 1)) << "move " << m;
         }
-        EXPECT_EQ(seen.at(game.solved - 1).playState, 200);
-        EXPECT_EQ(seen.at(game.solved).playState, 1000);
-        EXPECT_EQ(seen.at(game.results - 1).playState, 1000);
+        EXPECT_EQ(seen.at(game.solved - 1).playState, PlayState::kPlaying);
+        EXPECT_EQ(seen.at(game.solved).playState, PlayState::kClearAnimation);
+        EXPECT_EQ(seen.at(game.results - 1).playState, PlayState::kClearAnimation);
         const Snapshot& results = seen.at(game.results);
-        EXPECT_EQ(results.playState, 1100);
+        EXPECT_EQ(results.playState, PlayState::kResults);
         EXPECT_EQ(results.moveCount, static_cast<std::int32_t>(game.moves.size()));
-        EXPECT_EQ(seen.at(game.resultsClick).playState, 1101);
+        EXPECT_EQ(seen.at(game.resultsClick).playState, PlayState::kLeaving);
         EXPECT_EQ(seen.at(game.titleAdded - 1).game, first.game);
         EXPECT_FALSE(seen.count(game.titleAdded)) << "the game outlived the return transition";
 

@@ -170,9 +170,9 @@ void GameStepper::MoveMouse(int x, int y)
 
 void GameStepper::RunToInstructions()
 {
-    for (int i = 0; i < 200 && Game() && Game()->playState != 100; ++i) Frame();
+    for (int i = 0; i < 200 && Game() && Game()->playState != PlayState::kInstructions; ++i) Frame();
     ASSERT_TRUE(Game());
-    ASSERT_EQ(Game()->playState, 100);
+    ASSERT_EQ(Game()->playState, PlayState::kInstructions);
 }
 
 void GameStepper::RunToPlay()
@@ -180,7 +180,7 @@ void GameStepper::RunToPlay()
     RunToInstructions();
     // Bottom left corner: below the board and clear of the bar.
     Click(2, 637);
-    ASSERT_EQ(Game()->playState, 200);
+    ASSERT_EQ(Game()->playState, PlayState::kPlaying);
 }
 
 void GameStepper::SetOneMoveFromSolved(int hr, int hc)

@@ -43,9 +43,9 @@ public:
     // that frame too. The click has been handled when this returns.
     void Click(int x, int y, int buttons = 1);
     void MoveMouse(int x, int y);
-    // Through the preparation and the wipe to the instructions (playState 100).
+    // Through the preparation and the wipe to the instructions (PlayState::kInstructions).
     void RunToInstructions();
-    // On to play (playState 200) with a click off the board.
+    // On to play (PlayState::kPlaying) with a click off the board.
     void RunToPlay();
     // Puts the board one clockwise turn of hexagon (hr, hc) away from solved, so a left
     // click on it solves.

@@ -58,7 +58,7 @@ std::pair<int, int> HexagonPoint(int level, int picture, Hex hex)
     std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
     auto game = std::make_unique<sGameMain>(path);
     difficulty = saved;
-    game->playState = 200;
+    game->playState = PlayState::kPlaying;
     game->PlaceBoard();
     std::int32_t cx = 0;
     std::int32_t cy = 0;

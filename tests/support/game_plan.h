@@ -54,7 +54,7 @@ struct PlannedGame {
     std::vector<Hex> moves;    // left clicks, in order
     std::vector<int> moveClicks;
     int solved = 0;            // the frame the last rotation ends and the board is solved
-    int results = 0;           // first frame of the results (playState 1100)
+    int results = 0;           // first frame of the results (PlayState::kResults)
     int resultsClick = 0;      // adds the return transition
     int titleAdded = 0;        // the new title is added (and the game removed)
 };
