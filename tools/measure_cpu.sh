@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Measures the CPU share of the game's process and of the X server in a real window under Xvfb, idle and in play.
 #
 # Usage: tools/measure_cpu.sh [GAME] (default build/quorenta), run from anywhere.
@@ -12,6 +12,7 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/lib.sh"
 game=${1:-build/quorenta}
 case $game in /*) ;; *) game=$root/$game ;; esac
 seconds=${MEASURE_SECONDS:-10}
@@ -23,30 +24,24 @@ command -v Xvfb >/dev/null || { echo "measure_cpu: Xvfb is not installed" >&2; e
 command -v xdotool >/dev/null || { echo "measure_cpu: xdotool is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=
+on_exit rm -rf "$work"
+# A display of our own (tools/lib.sh), stopped after the game.
+xvfb_start -dpi 96
+
 game_pid=
 clicker_pid=
-cleanup() {
-    [ -z "$clicker_pid" ] || kill "$clicker_pid" 2>/dev/null || true
+stop_game() {
+    [ -z "$clicker_pid" ] || { kill "$clicker_pid" 2>/dev/null || true; wait "$clicker_pid" 2>/dev/null || true; }
     # The game must be gone before its display: it cannot shut down without the X server.
     if [ -n "$game_pid" ]; then
         kill "$game_pid" 2>/dev/null || true
         i=0
         while kill -0 "$game_pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
         kill -9 "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
     fi
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
-
-# A display of our own: Xvfb picks a free number and writes it to the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r number <"$work/display"
-export DISPLAY=":$number"
+on_exit stop_game
 
 cd "$root"
 "$game" >"$work/game.log" 2>&1 &
@@ -60,10 +55,10 @@ cpu_ns() {
 }
 measure_once() {
     game_before=$(cpu_ns "$game_pid")
-    x_before=$(cpu_ns "$xvfb_pid")
+    x_before=$(cpu_ns "$XVFB_PID")
     sleep "$seconds"
     game_after=$(cpu_ns "$game_pid")
-    x_after=$(cpu_ns "$xvfb_pid")
+    x_after=$(cpu_ns "$XVFB_PID")
     awk -v g="$((game_after - game_before))" -v x="$((x_after - x_before))" -v s="$seconds" -v name="$1" \
         'BEGIN { printf "%-32s game %5.2f %% + X server %5.2f %% = %5.2f %% of one core over %d s\n",
                  name, 100 * g / 1e9 / s, 100 * x / 1e9 / s, 100 * (g + x) / 1e9 / s, s }'

@@ -2,9 +2,10 @@
 # Makes the Debian package build-deb/quorenta_<version>_amd64.deb, built with Debian's own compiler flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 
 # dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: how CPack finds the programs to look at.
-bash tools/apt-install.sh g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev \
+apt_install g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev \
     libfontconfig-dev libpng-dev dpkg-dev file
 
 # The flags a Debian package build uses (hardening included); no tests in the package build.

@@ -4,6 +4,7 @@
 #   bash tools/setup.sh --tests   also the test tools; builds the game, runner, tests and benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 
 tests=0
 case "${1:-}" in
@@ -16,7 +17,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontco
 if ((tests)); then
     packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick)
 fi
-bash tools/apt-install.sh "${packages[@]}"
+apt_install "${packages[@]}"
 
 if ((tests)); then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null

@@ -3,20 +3,18 @@
 # games at every difficulty, and plays the site in Debian's Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tools/lib.sh
 
-bash tools/apt-install.sh chromium
+apt_install chromium
 # Debian's nodejs needs its npm package; a nodejs that brings its own npm conflicts with it.
-command -v npm >/dev/null || bash tools/apt-install.sh npm
+if ! command -v npm >/dev/null; then apt_install npm; fi
 
-t=$(date +%s)
-bash tools/build-web.sh
-echo "web: build took $(( $(date +%s) - t )) s"
+timed "web: build" bash tools/build-web.sh
 
 # The native runner and the script writer come from the default build.
 ninja -C build quorenta-replay quorenta-runner-check >/dev/null
-t=$(date +%s)
-bash tools/compare-runners.sh --work build-web/compare-runners -- node --no-experimental-fetch build-web/quorenta-replay.js
-echo "web: runner comparison took $(( $(date +%s) - t )) s"
+timed "web: runner comparison" \
+    bash tools/compare-runners.sh --work build-web/compare-runners -- node --no-experimental-fetch build-web/quorenta-replay.js
 
 # playwright-core from the npm registry, at the version in the lockfile; it drives the system's Chromium.
 tests=build-web/web-test

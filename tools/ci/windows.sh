@@ -3,23 +3,12 @@
 # Wine against the native runner (same events, same pixels), and the game in a real window under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tools/lib.sh
 
 # What the Wine tests use besides the build's own packages.
-packages=(xvfb xauth xdotool imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+apt_install xvfb xauth xdotool imagemagick
 
-t=$(date +%s)
-bash tools/build-windows.sh
-echo "ci windows: build took $(( $(date +%s) - t )) s"
+timed "ci windows: build" bash tools/build-windows.sh
 
 # The native side of the comparison (the test step has built the rest of build/).
 cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
@@ -28,19 +17,18 @@ ninja -C build quorenta-replay quorenta-runner-check >/dev/null
 # A Wine prefix of our own inside the build folder; no Mono or Gecko prompts.
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
-stop_wine() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }
-trap stop_wine EXIT
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    t=$(date +%s)
+wineserver=/usr/lib/wine/wineserver
+stop_wine() { "$wineserver" -k 2>/dev/null || true; }
+on_exit stop_wine
+make_prefix() {
     "$wine" wineboot --init >/dev/null 2>&1
-    /usr/lib/wine/wineserver -w
-    echo "ci windows: Wine prefix took $(( $(date +%s) - t )) s"
+    "$wineserver" -w
+}
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    timed "ci windows: Wine prefix" make_prefix
 fi
 
-t=$(date +%s)
-tools/compare-runners.sh --work build-windows/compare -- "$wine" build-windows/stage/quorenta-replay.exe
-echo "ci windows: runner comparison took $(( $(date +%s) - t )) s"
+timed "ci windows: runner comparison" \
+    tools/compare-runners.sh --work build-windows/compare -- "$wine" build-windows/stage/quorenta-replay.exe
 
-t=$(date +%s)
-tools/windows/wine-window-test.sh build-windows/stage/quorenta.exe
-echo "ci windows: window test took $(( $(date +%s) - t )) s"
+timed "ci windows: window test" tools/windows/wine-window-test.sh build-windows/stage/quorenta.exe

@@ -10,6 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+source tools/lib.sh
 exe=$(realpath "${1:?usage: $0 GAME-EXE}")
 wine=${WINE:-/usr/lib/wine/wine64}
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
@@ -18,29 +19,22 @@ export WINEDEBUG=${WINEDEBUG:--all}
 caption="クォレンタ"
 
 work=$(mktemp -d)
-xvfb_pid=
+on_exit rm -rf "$work"
+xvfb_start -dpi 96
 game_pid=
-cleanup() {
+stop_game() {
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid" 2>/dev/null || true
     fi
     "$wineserver" -k 2>/dev/null || true  # the prefix's own processes, before their display goes
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
+    [ -z "$game_pid" ] || wait "$game_pid" 2>/dev/null || true
 }
-trap cleanup EXIT INT TERM
+on_exit stop_game
 fail() {
     echo "wine-window-test: $*" >&2
     [ ! -s "$work/game.log" ] || { echo "--- the game's output:" >&2; tail -n 20 "$work/game.log" >&2; }
     exit 1
 }
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r number <"$work/display"
-export DISPLAY=":$number"
 
 # Wine's desktop process outlives programs for a while and keeps the display it started on: the
 # prefix starts afresh on this one.
