@@ -3,15 +3,17 @@
 #
 #   bash tools/build-web.sh
 #
-# Installs what is missing from Debian's packages, builds zlib, libpng and FreeType from Debian's own
-# source packages with emscripten (cached in build-web/prefix/), then the game: build-web/site/ is a
-# static site (index.html, quorenta.js, quorenta.wasm, quorenta.data) and build-web/quorenta-replay.js
-# is the headless runner, run as `node --no-experimental-fetch build-web/quorenta-replay.js ...`.
+# Installs what is missing from Debian's packages, builds zlib (tools/lib.sh), libpng and FreeType
+# from Debian's own source packages with emscripten (cached in build-web/prefix/), then the game:
+# build-web/site/ is a static site (index.html, quorenta.js, quorenta.wasm, quorenta.data) and
+# build-web/quorenta-replay.js is the headless runner, run as
+# `node --no-experimental-fetch build-web/quorenta-replay.js ...`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source tools/lib.sh
 
-bash tools/apt-install.sh emscripten nodejs cmake ninja-build patch
+apt_install emscripten nodejs cmake ninja-build patch
 
 # emscripten's JavaScript tools need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -22,24 +24,15 @@ emver=$(emcc --version | sed -n 1p)
 
 bash tools/debian-source.sh "$out" zlib libpng1.6 freetype
 
-# A library's stamp names its Debian version, its options and the compiler, so a change to any
-# of them builds it again. built NAME KEY: already in the prefix as KEY; mark_built NAME KEY after.
-built() {
-    [ -f "$prefix/.built-$1" ] && [ "$(cat "$prefix/.built-$1")" = "$2" ]
-}
-mark_built() {
-    echo "$2" >"$prefix/.built-$1"
-}
-
-# One library: configure and install it into the prefix unless the same source and options
-# are already there.
+# One library: configure and install it into the prefix unless the same source, options and
+# compiler are already there.
 build_library() {
     local name=$1
     shift
     local src="$out/src/$name"
     local key
     key="$(head -n1 "$src/debian/changelog") $* $emver"
-    built "$name" "$key" && return
+    stamp_matches "$prefix" "$name" "$key" && return
     echo "build-web: building $name"
     rm -rf "$out/deps/$name"
     emcmake cmake -S "$src" -B "$out/deps/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -48,32 +41,11 @@ build_library() {
         { cat "$out/deps/$name.log"; exit 1; }
     ninja -C "$out/deps/$name" -j "$jobs" install >>"$out/deps/$name.log" 2>&1 ||
         { tail -n 40 "$out/deps/$name.log"; exit 1; }
-    mark_built "$name" "$key"
-}
-
-# zlib's CMake build wants Windows resource files that Debian's source leaves out, so its sources
-# are compiled directly, with Debian's flags (-O3 -D_REENTRANT).
-build_zlib() {
-    local src="$out/src/zlib"
-    local key
-    key="$(head -n1 "$src/debian/changelog") $emver"
-    built zlib "$key" && return
-    echo "build-web: building zlib"
-    local objs="$out/deps/zlib"
-    rm -rf "$objs"
-    mkdir -p "$objs" "$prefix/lib" "$prefix/include"
-    local names=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees
-                 trees uncompr zutil)
-    printf '%s\n' "${names[@]}" |
-        xargs -P "$jobs" -I{} emcc -O3 -D_REENTRANT -DHAVE_UNISTD_H -DHAVE_STDARG_H -c "$src/{}.c" -o "$objs/{}.o"
-    rm -f "$prefix/lib/libz.a"
-    (cd "$objs" && emar rcs "$prefix/lib/libz.a" "${names[@]/%/.o}")
-    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-    mark_built zlib "$key"
+    stamp_write "$prefix" "$name" "$key"
 }
 
 mkdir -p "$prefix" "$out/deps"
-build_zlib
+zlib_build "$out/src/zlib" "$prefix" "$out/deps/zlib" emcc emar
 # libpng as Debian ships it, minus the x86 SIMD filters (pure speed, same pixels).
 build_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
     -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"

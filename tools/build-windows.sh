@@ -1,63 +1,30 @@
 #!/usr/bin/env bash
 # Builds the Windows x64 game with mingw-w64 and writes build-windows/quorenta-windows-x64.zip.
 #
-# Installs the missing Debian packages, cross-builds zlib, libpng, FreeType and SDL2 from Debian's
-# own source packages into build-windows/deps/ (kept there: later runs reuse them), then the game's
-# two programs, statically linked, and packs them with res/ and the read-me, licence and credits.
+# Installs the missing Debian packages, cross-builds zlib (tools/lib.sh), libpng, FreeType and SDL2
+# from Debian's own source packages into build-windows/deps/ (kept there: later runs reuse them),
+# then the game's two programs, statically linked, and packs them with res/ and the read-me,
+# licence and credits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=build-windows
+source tools/lib.sh
 
-packages=(g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64
 
 bash tools/debian-source.sh "$out" zlib libpng1.6 freetype libsdl2
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 deps=$root/$out/deps
 host=x86_64-w64-mingw32
-jobs=$(nproc)
 mkdir -p "$deps"
 
-# Each library is built once; its stamp names the source version and the options, so a change to
-# either rebuilds it.
-built() {  # built NAME DESCRIPTION: true when the library was built with exactly this description
-    [ -f "$deps/.built-$1" ] && [ "$(cat "$deps/.built-$1")" = "$2" ]
-}
-mark() { echo "$2" > "$deps/.built-$1"; }
-version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$out/src/$1/debian/changelog"; }
+# Each library is built once; its stamp (tools/lib.sh) names the source version and the options, so
+# a change to either rebuilds it.
+version() { debian_version "$out/src/$1"; }
 
-# zlib: Debian builds it with -O3 -D_REENTRANT (its debian/rules). Its source package has no
-# Windows makefile, and the library is a handful of files: compiled here directly.
-desc="zlib $(version zlib) -O3 -D_REENTRANT"
-if ! built zlib "$desc"; then
-    echo "build-windows: $desc"
-    src=$out/src/zlib
-    obj=$out/lib-build/zlib
-    rm -rf "$obj"
-    mkdir -p "$obj" "$deps/include" "$deps/lib"
-    for c in adler32 crc32 deflate infback inffast inflate inftrees trees zutil compress uncompr \
-             gzclose gzlib gzread gzwrite; do
-        $host-gcc-posix -O3 -Wall -D_REENTRANT -c "$src/$c.c" -o "$obj/$c.o" &
-    done
-    wait
-    rm -f "$deps/lib/libz.a"
-    $host-ar rcs "$deps/lib/libz.a" "$obj"/*.o
-    cp "$src/zlib.h" "$src/zconf.h" "$deps/include/"
-    rm -rf "$obj"
-    mark zlib "$desc"
-fi
+zlib_build "$out/src/zlib" "$deps" "$out/lib-build/zlib" "$host-gcc-posix" "$host-ar"
 
 cmake_lib() {  # cmake_lib NAME SOURCE-DIR CMAKE-OPTION...: configure, build and install into deps/
     local name=$1 src=$2
@@ -71,21 +38,21 @@ cmake_lib() {  # cmake_lib NAME SOURCE-DIR CMAKE-OPTION...: configure, build and
 
 # libpng: the library alone (Debian's build adds only hardening flags and tests).
 desc="libpng $(version libpng1.6) static"
-if ! built libpng "$desc"; then
+if ! stamp_matches "$deps" libpng "$desc"; then
     echo "build-windows: $desc"
     cmake_lib libpng "$out/src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF -DZLIB_ROOT="$deps" -DSKIP_INSTALL_PROGRAMS=ON
-    mark libpng "$desc"
+    stamp_write "$deps" libpng "$desc"
 fi
 
 # FreeType: Debian's patched options (include/freetype/config/ftoption.h) and its configure
 # choices: zlib and libpng in, bzip2 and HarfBuzz out. Brotli (WOFF2 only) is left out too.
 desc="freetype $(version freetype) zlib png -bzip2 -harfbuzz -brotli"
-if ! built freetype "$desc"; then
+if ! stamp_matches "$deps" freetype "$desc"; then
     echo "build-windows: $desc"
     cmake_lib freetype "$out/src/freetype" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    mark freetype "$desc"
+    stamp_write "$deps" freetype "$desc"
 fi
 
 # SDL2: its Windows drivers (Debian's build turns them off only because it targets Linux), without
@@ -93,10 +60,10 @@ fi
 sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF
              -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF)
 desc="libsdl2 $(version libsdl2) static ${sdl_options[*]}"
-if ! built sdl2 "$desc"; then
+if ! stamp_matches "$deps" sdl2 "$desc"; then
     echo "build-windows: libsdl2 $(version libsdl2) (a minute or two)"
     cmake_lib sdl2 "$out/src/libsdl2" "${sdl_options[@]}"
-    mark sdl2 "$desc"
+    stamp_write "$deps" sdl2 "$desc"
 fi
 
 # The game.
