@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/scene_list.h"
 #include "kit/kit.h"
+#include "kit/platform/backend.h"
 #include "scenes/title.h"
 
 void ResetProgramGlobals()
@@ -59,9 +60,8 @@ int RunProgram(const ProgramOptions& options)
     KitChangeWindowMode(1);
     KitClearColour(255, 255, 255);
     if (KitStartup() != 0) {
-        // A failed start is a failure: say so and end with a non-zero status.
-        const char* text = "SDL2の初期化に失敗しました。";
-        KitMessageBox(text, "起動失敗!", KIT_MESSAGE_ERROR_OK);
+        // A failed start is a failure: say so, in the platform's words, and end with a non-zero status.
+        KitMessageBox(kit::CurrentBackend().StartFailureText(), "起動失敗!", KIT_MESSAGE_ERROR_OK);
         Shutdown();
         return 1;
     }

@@ -32,6 +32,8 @@ public:
 
     // Opens the window (or its stand-in). On failure returns false with a reason.
     virtual bool Start(const char* caption, std::string* error) = 0;
+    // What the player is told, in a box, when Start has failed; `error` above is for stderr.
+    virtual const char* StartFailureText() const { return "起動に失敗しました。"; }
     virtual void SetCaption(const char* utf8) = 0;
     // Handles pending events, feeding them to the kit. Blocks while the window is
     // inactive or minimised, returning at once when a close is under way

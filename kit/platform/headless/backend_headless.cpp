@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kit/platform/event_line.h"
+#include "kit/platform/frame_pacer.h"
 #include "kit/system/frame_times.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
@@ -48,6 +49,9 @@ public:
         }
         return true;
     }
+
+    // The window's words: runs and tests stand in for the desktop game.
+    const char* StartFailureText() const override { return "SDL2の初期化に失敗しました。"; }
 
     void SetCaption(const char*) override {}
 
@@ -103,14 +107,11 @@ public:
     // The window's pacing: the next 60 Hz tick, slept for, never caught up in a rush.
     void Pace()
     {
-        using Clock = std::chrono::steady_clock;
-        constexpr auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
-        const auto now = Clock::now();
-        if (nextTick_ == Clock::time_point{} || nextTick_ + period < now - 4 * period) nextTick_ = now;
-        nextTick_ += period;
-        if (nextTick_ > now) {
-            std::this_thread::sleep_until(nextTick_);
-            FrameWaited(Clock::now() - now);
+        const auto now = FramePacer::Clock::now();
+        const auto due = pacer_.Next(now);
+        if (due > now) {
+            std::this_thread::sleep_until(due);
+            FrameWaited(FramePacer::Clock::now() - now);
         }
     }
 
@@ -144,7 +145,7 @@ private:
     std::vector<HeadlessInput> lines_;
     std::size_t next_ = 0;
     std::FILE* events_ = nullptr;
-    std::chrono::steady_clock::time_point nextTick_{};
+    FramePacer pacer_;
 };
 
 bool ParseInt(const std::string& word, int* out)

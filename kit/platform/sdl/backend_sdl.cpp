@@ -1,27 +1,20 @@
 // The window backend on SDL2: a resizable letterboxed window, mouse, audio device, message boxes, pacing.
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <png.h>
-#ifndef _WIN32
-#include <dlfcn.h>
-#include <poll.h>
-#include <unistd.h>
-#endif
-
-#include <atomic>
-#include <cstdlib>
-#include <vector>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
-#include <thread>
+#include <vector>
 
 #include "kit/platform/backend.h"
+#include "kit/platform/frame_pacer.h"
+#include "kit/platform/sdl/desktop.h"
+#include "kit/platform/sdl/scale_smooth.h"
 #include "kit/system/frame_times.h"
 #include "kit/input/input.h"
 #include "kit/kit.h"
@@ -33,7 +26,6 @@ namespace kit {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 struct Letterbox {
     double scale = 1.0;
@@ -49,226 +41,6 @@ Letterbox Fit(int width, int height)
     box.top = (height - 640.0 * box.scale) / 2.0;
     return box;
 }
-
-#ifndef _WIN32
-// A lost X connection ends the program at once, with a message and status 1. Xlib's own
-// handler calls exit(), whose clean-up would then run into the audio thread and SDL's calls
-// on the dead display.
-int DisplayLost(void*)
-{
-    static const char text[] = "quorenta: the connection to the display was lost\n";
-    [[maybe_unused]] const auto written = write(2, text, sizeof text - 1);
-    _exit(1);
-}
-
-void HandleLostDisplay()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!x11) return;
-    using IoHandler = int (*)(void*);
-    using SetIoHandler = IoHandler (*)(IoHandler);
-    if (auto set = reinterpret_cast<SetIoHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(&DisplayLost);
-    dlclose(x11);
-}
-#else
-// Windows has no X connection to lose.
-void HandleLostDisplay() {}
-#endif
-
-#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32)
-// A window destroyed from outside (xdotool windowclose, a window manager's kill): requests
-// on it fail, and Xlib's default handler would end the program with status 1. The game
-// ends as for a closed window instead.
-std::atomic<unsigned long> ourWindow{0};
-std::atomic<bool> windowDestroyed{false};
-XErrorHandler previousErrorHandler = nullptr;
-Display* ourDisplay = nullptr;
-
-int WindowErrors(Display* display, XErrorEvent* error)
-{
-    const unsigned long window = ourWindow.load();
-    if (windowDestroyed.load() || (window != 0 && error->resourceid == window &&
-                                   (error->error_code == BadWindow || error->error_code == BadDrawable))) {
-        windowDestroyed.store(true);
-        return 0;
-    }
-    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
-}
-
-void WatchWindowDestruction(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!x11) return;
-    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) {
-        ourWindow.store(info.info.x11.window);
-        ourDisplay = info.info.x11.display;
-        windowDestroyed.store(false);
-        XErrorHandler previous = set(&WindowErrors);
-        if (previous != &WindowErrors) previousErrorHandler = previous;
-    }
-    dlclose(x11);
-    // The destruction itself arrives as an X event.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-}
-
-bool IsOurWindowDestroyed(const SDL_Event& event)
-{
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    return x.type == DestroyNotify && x.xdestroywindow.window == ourWindow.load();
-}
-
-bool WindowDestroyedFromOutside() { return windowDestroyed.load(); }
-
-// Takes in the errors of requests still on their way (destroying a window already gone)
-// while our handler is in place: SDL puts Xlib's own back when it closes.
-void SettleWindowErrors()
-{
-    if (!ourDisplay) return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!x11) return;
-    if (auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"))) sync(ourDisplay, False);
-    dlclose(x11);
-    ourDisplay = nullptr;
-}
-
-// Whether the X display has nothing for us: no event waiting in Xlib's queue and nothing to
-// read on the connection. One poll() where SDL's pump makes several reads that find nothing,
-// which were most of an idle frame's work.
-struct DisplayWatch {
-    void* library = nullptr;  // kept open while the pointers below are in use
-    Display* display = nullptr;
-    int connection = -1;
-    int (*eventsQueued)(Display*, int) = nullptr;
-};
-DisplayWatch displayWatch;
-
-void StopWatchingDisplay()
-{
-    if (displayWatch.library) dlclose(displayWatch.library);
-    displayWatch = DisplayWatch{};
-}
-
-void WatchDisplay(SDL_Window* window)
-{
-    StopWatchingDisplay();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!x11) return;
-    auto queued = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XEventsQueued"));
-    auto connection = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XConnectionNumber"));
-    if (!queued || !connection) {
-        dlclose(x11);
-        return;
-    }
-    displayWatch = DisplayWatch{x11, info.info.x11.display, connection(info.info.x11.display), queued};
-}
-
-// `connectionQuiet`: a wait that has just ended found nothing to read, so only Xlib's queue is looked at.
-bool DisplayQuiet(bool connectionQuiet)
-{
-    if (!displayWatch.display) return false;  // not X11: always pump
-    if (displayWatch.eventsQueued(displayWatch.display, QueuedAlready) > 0) return false;
-    if (connectionQuiet) return true;
-    pollfd connection{displayWatch.connection, POLLIN, 0};
-    return poll(&connection, 1, 0) == 0;
-}
-
-// Sleeps until `deadline`. On X11 the sleep watches the display's connection as well and
-// returns true when the deadline came with nothing to read, which spares the pump after it a poll.
-bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline)
-{
-    if (displayWatch.display) {
-        for (;;) {
-            const auto left = deadline - std::chrono::steady_clock::now();
-            if (left <= std::chrono::steady_clock::duration::zero()) return false;
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-            pollfd connection{displayWatch.connection, POLLIN, 0};
-            const int ready = ppoll(&connection, 1, &timeout, nullptr);
-            if (ready == 0) return true;
-            if (ready > 0) break;  // something came: sleep on, it is pumped after the wait
-        }
-    }
-    std::this_thread::sleep_until(deadline);
-    return false;
-}
-
-// The desktop's own scale where SDL cannot tell: GDK_SCALE, then the Xft.dpi resource.
-float DesktopDpi()
-{
-    if (const char* gdk = std::getenv("GDK_SCALE")) {
-        const int scale = std::atoi(gdk);
-        if (scale >= 1 && scale <= 8) return 96.0f * static_cast<float>(scale);
-    }
-    float dpi = 0.0f;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (!x11) return dpi;
-    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-    auto resources = reinterpret_cast<char* (*)(Display*)>(dlsym(x11, "XResourceManagerString"));
-    auto close = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-    if (open && resources && close) {
-        if (Display* display = open(nullptr)) {
-            if (const char* text = resources(display)) {
-                // Lines "name:\tvalue"; the one wanted is "Xft.dpi".
-                for (const char* line = text; line && *line;) {
-                    if (std::strncmp(line, "Xft.dpi:", 8) == 0) dpi = std::strtof(line + 8, nullptr);
-                    line = std::strchr(line, '\n');
-                    if (line) ++line;
-                }
-            }
-            close(display);
-        }
-    }
-    dlclose(x11);
-    return dpi > 0.0f ? dpi : 0.0f;
-}
-#else
-void WatchDisplay(SDL_Window*) {}
-void StopWatchingDisplay() {}
-bool DisplayQuiet(bool) { return false; }
-bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline)
-{
-    std::this_thread::sleep_until(deadline);
-    return false;
-}
-void SettleWindowErrors() {}
-void WatchWindowDestruction(SDL_Window*) {}
-bool IsOurWindowDestroyed(const SDL_Event&) { return false; }
-bool WindowDestroyedFromOutside() { return false; }
-float DesktopDpi() { return 0.0f; }
-#endif
-
-#ifndef _WIN32
-// Without a sound card ALSA writes its failures to stderr while SDL looks for a device; the
-// game runs silently then, and says nothing.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void SilenceAlsa()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Kept open, so the handler stays set when SDL loads the library itself.
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!alsa) return;
-    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetErrorHandler = int (*)(ErrorHandler);
-    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-        set(&IgnoreAlsaError);
-    }
-}
-#else
-void SilenceAlsa() {}
-#endif
 
 // The window icon, from the desktop icon built into the game.
 void SetWindowIcon(SDL_Window* window)
@@ -288,48 +60,6 @@ void SetWindowIcon(SDL_Window* window)
     if (icon) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
-    }
-}
-
-// Scales the frame into `target` of an XRGB8888 surface with a bilinear filter, for sizes
-// that are not whole multiples, where nearest neighbour would make text jagged.
-void ScaleSmooth(const std::uint32_t* frame, SDL_Surface* surface, const SDL_Rect& target)
-{
-    struct Tap {
-        int from;
-        int next;
-        int weight;  // of `next`, 0 ... 256
-    };
-    auto taps = [](int size) {
-        std::vector<Tap> out(static_cast<std::size_t>(size));
-        for (int i = 0; i < size; ++i) {
-            const double source = std::clamp((i + 0.5) * 640.0 / size - 0.5, 0.0, 639.0);
-            const int from = static_cast<int>(source);
-            out[static_cast<std::size_t>(i)] = {from, std::min(from + 1, 639),
-                                                static_cast<int>((source - from) * 256.0 + 0.5)};
-        }
-        return out;
-    };
-    const std::vector<Tap> xs = taps(target.w);
-    const std::vector<Tap> ys = taps(target.h);
-    auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-        const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
-        const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
-        return (rb & 0xFF00FF) | (g & 0x00FF00);
-    };
-    for (int y = 0; y < target.h; ++y) {
-        const Tap& ty = ys[static_cast<std::size_t>(y)];
-        const std::uint32_t* row0 = frame + ty.from * 640;
-        const std::uint32_t* row1 = frame + ty.next * 640;
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                     static_cast<std::ptrdiff_t>(target.y + y) * surface->pitch) +
-                    target.x;
-        for (int x = 0; x < target.w; ++x) {
-            const Tap& tx = xs[static_cast<std::size_t>(x)];
-            const std::uint32_t top = mix(row0[tx.from], row0[tx.next], static_cast<std::uint32_t>(tx.weight));
-            const std::uint32_t bottom = mix(row1[tx.from], row1[tx.next], static_cast<std::uint32_t>(tx.weight));
-            out[x] = 0xFF000000u | mix(top, bottom, static_cast<std::uint32_t>(ty.weight));
-        }
     }
 }
 
@@ -378,9 +108,7 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, 160, 160);
         SetWindowIcon(window_);
-        WatchWindowDestruction(window_);
-        WatchDisplay(window_);
-        HandleLostDisplay();
+        AttachDisplay(window_);
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 640, 32, SDL_PIXELFORMAT_XRGB8888);
         if (!frame_) {
             *error = std::string("SDL2 could not make the frame surface: ") + SDL_GetError();
@@ -392,9 +120,11 @@ public:
             std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
             SDL_UpdateWindowSurface(window_);
         }
-        nextPresent_ = Clock::now();
+        pacer_.Restart(Clock::now());
         return true;
     }
+
+    const char* StartFailureText() const override { return "SDL2の初期化に失敗しました。"; }
 
     void SetCaption(const char* utf8) override
     {
@@ -412,8 +142,9 @@ public:
         while ((paused_ || minimised_) && !CloseUnderWay()) {
             const auto before = Clock::now();
             const bool got = SDL_WaitEvent(&event) != 0;
-            nextPresent_ = Clock::now();
-            FrameWaited(nextPresent_ - before);
+            const auto after = Clock::now();
+            pacer_.Restart(after);
+            FrameWaited(after - before);
             if (!got) break;
             Handle(event);
             if (WindowDestroyedFromOutside()) FeedGone();
@@ -526,14 +257,14 @@ public:
             // A close press whose question cannot be shown still closes.
             answer = kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_YES : KIT_ANSWER_OK;
         }
-        nextPresent_ = Clock::now();
+        pacer_.Restart(Clock::now());
         wholeNext_ = true;  // the box may have covered the window
         return answer;
     }
 
     bool OpenAudio(AudioMixFn mix, void* user, int* sampleRate) override
     {
-        SilenceAlsa();
+        SilenceAudioDriver();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         audioUp_ = true;
         mix_ = mix;
@@ -582,11 +313,11 @@ public:
         CloseAudio();
         if (frame_) SDL_FreeSurface(frame_);
         frame_ = nullptr;
-        StopWatchingDisplay();
+        DetachDisplay();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         lastPixels_ = nullptr;
-        SettleWindowErrors();
+        SettleDisplay();
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoUp_ = false;
         SDL_Quit();
@@ -666,7 +397,10 @@ private:
             SDL_BlitScaled(frame_, nullptr, surface, &target);  // whole multiples stay crisp
         } else if (SmoothScalable(surface, target)) {
             if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-            ScaleSmooth(pixels, surface, target);
+            ScaleSmooth(pixels,
+                        static_cast<std::uint8_t*>(surface->pixels) +
+                            static_cast<std::ptrdiff_t>(target.y) * surface->pitch + target.x * 4,
+                        surface->pitch, target.w, target.h);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
             SDL_BlitScaled(frame_, nullptr, surface, &target);
@@ -720,7 +454,7 @@ private:
             }
             return;
         case SDL_SYSWMEVENT:
-            if (IsOurWindowDestroyed(event)) FeedGone();
+            if (IsWindowDestroyedEvent(event)) FeedGone();
             return;
         case SDL_WINDOWEVENT: break;
         default: return;
@@ -771,14 +505,10 @@ private:
     // 60 frames a second from the clock, whatever the display's refresh rate.
     void Pace()
     {
-        nextPresent_ += kFramePeriod;
         const auto now = Clock::now();
-        if (nextPresent_ < now - 4 * kFramePeriod) {
-            nextPresent_ = now;  // fell far behind (a stall): don't rush to catch up
-            return;
-        }
-        if (nextPresent_ > now) {
-            const bool quiet = SleepWatchingDisplay(nextPresent_);
+        const auto due = pacer_.Next(now);
+        if (due > now) {
+            const bool quiet = SleepWatchingDisplay(due);
             const auto woke = Clock::now();
             if (quiet) quietWaitEnded_ = woke;
             FrameWaited(woke - now);
@@ -800,7 +530,7 @@ private:
     const std::uint32_t* lastPixels_ = nullptr;
     int shownWidth_ = 0;
     int shownHeight_ = 0;
-    Clock::time_point nextPresent_{};
+    FramePacer pacer_;
     Clock::time_point lastPump_{};
     Clock::time_point lastFullPump_{};
     Clock::time_point quietWaitEnded_{};
