@@ -1,33 +1,16 @@
-// Where the program finds res/: the working directory, or on Windows the program's own folder.
+// Where the program finds res/: the working directory, or else the folder the platform keeps the data in.
 #include "app/data_folder.h"
 
-#ifdef _WIN32
-#include <windows.h>
+#include <filesystem>
+#include <system_error>
 
-#include <string>
+#include "kit/platform/program_folder.h"
 
 void UseProgramFolderForData()
 {
-    const DWORD here = GetFileAttributesW(L"res");
-    if (here != INVALID_FILE_ATTRIBUTES && (here & FILE_ATTRIBUTE_DIRECTORY)) return;
-    // Wide calls throughout: the folder's name may be in any script.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return;
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return;
-    SetCurrentDirectoryW(path.substr(0, slash).c_str());
+    const std::filesystem::path folder = kit::ProgramDataFolder();
+    if (folder.empty()) return;
+    std::error_code error;
+    if (std::filesystem::is_directory("res", error)) return;
+    std::filesystem::current_path(folder, error);
 }
-
-#else
-
-void UseProgramFolderForData() {}
-
-#endif

@@ -2,10 +2,22 @@
 #
 # Everything outside kit/platform/ is the same on every platform. Each platform takes the
 # platform-neutral files of kit/platform/ and kit/platform/headless/ (the runner's backend), plus
-# its own folders below.
+# its own folders below and one of the worker-thread folders.
 set(QUORENTA_PLATFORM_FOLDERS_linux kit/platform/sdl kit/platform/linux)
 set(QUORENTA_PLATFORM_FOLDERS_windows kit/platform/sdl kit/platform/windows)
 set(QUORENTA_PLATFORM_FOLDERS_web kit/platform/web)
+
+# The worker thread (kit/platform/worker_thread.h): a std::thread, or none in builds without
+# threads: QUORENTA_NO_THREADS, and the browser unless it is built with pthreads.
+function(quorenta_thread_folder platform out)
+  set(folder kit/platform/threads)
+  if(QUORENTA_NO_THREADS)
+    set(folder kit/platform/no_threads)
+  elseif(platform STREQUAL "web" AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-pthread|USE_PTHREADS")
+    set(folder kit/platform/no_threads)
+  endif()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
 
 # quorenta_core_sources(PLATFORM OUT): every source of quorenta_core for PLATFORM (linux, windows
 # or web); the two entry points (app/main.cpp, app/replay_main.cpp) are not among them.
@@ -13,10 +25,11 @@ function(quorenta_core_sources platform out)
   if(NOT DEFINED QUORENTA_PLATFORM_FOLDERS_${platform})
     message(FATAL_ERROR "No platform called ${platform}")
   endif()
+  quorenta_thread_folder(${platform} threads)
   set(folders app scenes game
       kit/system kit/draw kit/files kit/text kit/sound kit/input
       kit/platform kit/platform/headless
-      ${QUORENTA_PLATFORM_FOLDERS_${platform}})
+      ${QUORENTA_PLATFORM_FOLDERS_${platform}} ${threads})
   set(globs)
   foreach(folder ${folders})
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)

@@ -1,10 +1,4 @@
 // Soft images: pixels in memory that the game reads and writes, and images made from them.
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +11,7 @@
 #include "kit/draw/image_store.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
+#include "kit/platform/memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -31,18 +26,8 @@ namespace kit {
 
 namespace {
 
-void FreeBlock(char* base, std::size_t size)
-{
-#ifdef _WIN32
-    (void)size;
-    VirtualFree(base, 0, MEM_RELEASE);
-#else
-    munmap(base, size);
-#endif
-}
-
-// New soft images take their pixels from 2 MiB-aligned blocks of huge pages that are kept
-// once touched. A game makes dozens of small soft images in one frame; from the general heap
+// New soft images take their pixels from 2 MiB-aligned blocks (of huge pages where the system
+// has them) that are kept once touched. A game makes dozens of small soft images in one frame; from the general heap
 // each page would be a separate fault on fresh memory, which costs milliseconds on some systems.
 class PixelArena {
 public:
@@ -68,23 +53,8 @@ public:
             if (b.size - b.used >= bytes) return Take(i, bytes, block);
         }
         const std::size_t size = RoundUp(bytes, kBlock);
-#ifdef _WIN32
-        // Windows hands out whole pages on its own 64 KiB boundaries; a mapping is freed only whole.
-        char* base = static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        char* base = MapBlock(size, kBlock);
         if (base == nullptr) return nullptr;
-#else
-        void* raw = mmap(nullptr, size + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) return nullptr;
-        // Trim to a 2 MiB boundary so that the kernel can back the block with huge pages.
-        char* start = static_cast<char*>(raw);
-        char* base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(start), kBlock));
-        if (base > start) munmap(start, static_cast<std::size_t>(base - start));
-        const std::size_t tail = kBlock - static_cast<std::size_t>(base - start);
-        if (tail > 0) munmap(base + size, tail);
-#if defined(MADV_HUGEPAGE) && !defined(__EMSCRIPTEN__)  // no pages to advise on in wasm
-        madvise(base, size, MADV_HUGEPAGE);
-#endif
-#endif
         KIT_POISON(base, size);  // the sanitizer sees only what has been handed out
         const Block fresh{base, size, 0, 0};
         for (std::size_t i = 0; i < blocks_.size(); ++i) {

@@ -1,8 +1,6 @@
 // PNG and WAV files decoded once: a cache checked against the file on disk, filled ahead of need by one worker thread.
 #include "kit/files/decoded_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -15,43 +13,12 @@
 #include <utility>
 
 #include "kit/draw/png_io.h"
+#include "kit/platform/file_stamp.h"
+#include "kit/platform/worker_thread.h"
 #include "kit/sound/wav.h"
-
-#if defined(QUORENTA_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
-#define KIT_THREADS 0
-#else
-#define KIT_THREADS 1
-#include <thread>
-#endif
 
 namespace kit {
 namespace {
-
-// What identifies a file's contents cheaply: a changed file is decoded again.
-struct Stamp {
-    bool exists = false;
-    unsigned long long device = 0, inode = 0, size = 0;
-    long long seconds = 0, nanoseconds = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const std::string& path)
-{
-    Stamp stamp;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return stamp;
-    stamp.exists = true;
-    stamp.device = static_cast<unsigned long long>(info.st_dev);
-    stamp.inode = static_cast<unsigned long long>(info.st_ino);
-    stamp.size = static_cast<unsigned long long>(info.st_size);
-#if defined(__linux__)
-    stamp.seconds = info.st_mtim.tv_sec;
-    stamp.nanoseconds = info.st_mtim.tv_nsec;
-#else
-    stamp.seconds = static_cast<long long>(info.st_mtime);
-#endif
-    return stamp;
-}
 
 enum class Kind { Png, Wav };
 using Key = std::pair<Kind, std::string>;
@@ -105,7 +72,7 @@ enum class State { Queued, Decoding, Ready };
 
 struct Entry {
     State state = State::Queued;
-    Stamp stamp;
+    FileStamp stamp;  // as decoded: a file changed on disk since is decoded again
     std::shared_ptr<const void> decoded;
 };
 
@@ -113,16 +80,14 @@ std::mutex mutex;
 std::condition_variable finished;
 std::map<Key, Entry> files;
 std::deque<Key> queue;
-#if KIT_THREADS
 bool stopping = false;
-std::thread worker;
-#endif
+WorkerThread worker;
 
 // Decodes an entry this thread has claimed (state Decoding), outside the lock.
 std::shared_ptr<const void> DecodeClaimed(std::unique_lock<std::mutex>& lock, const Key& key)
 {
     lock.unlock();
-    Stamp stamp = StampOf(key.second);
+    FileStamp stamp = StampOf(key.second);
     std::shared_ptr<const void> decoded = Decode(key);
     lock.lock();
     Entry& entry = files[key];
@@ -133,7 +98,6 @@ std::shared_ptr<const void> DecodeClaimed(std::unique_lock<std::mutex>& lock, co
     return decoded;
 }
 
-#if KIT_THREADS
 void WorkThrough()
 {
     std::unique_lock lock(mutex);
@@ -146,7 +110,6 @@ void WorkThrough()
         DecodeClaimed(lock, key);
     }
 }
-#endif
 
 }  // namespace
 
@@ -183,7 +146,7 @@ std::shared_ptr<const void> LoadFile(Kind kind, const char* path)
 {
     if (path == nullptr) return nullptr;
     const Key key(kind, path);
-    const Stamp now = StampOf(key.second);
+    const FileStamp now = StampOf(key.second);
     std::unique_lock lock(mutex);
     for (;;) {
         auto it = files.find(key);
@@ -214,9 +177,9 @@ std::shared_ptr<const DecodedWav> LoadWavFile(const char* path)
 
 void StartPrefetch()
 {
-#if KIT_THREADS
+    if (!WorkerThread::Available()) return;
     std::unique_lock lock(mutex);
-    if (worker.joinable()) return;
+    if (worker.Running()) return;
     // Pictures first: the menus want them soonest.
     std::vector<Key> keys;
     std::error_code error;
@@ -236,16 +199,14 @@ void StartPrefetch()
     }
     if (queue.empty()) return;
     stopping = false;
-    worker = std::thread(WorkThrough);
-#endif
+    worker.Start(WorkThrough);
 }
 
 void StopPrefetch()
 {
-#if KIT_THREADS
     {
         std::unique_lock lock(mutex);
-        if (!worker.joinable()) return;
+        if (!worker.Running()) return;
         stopping = true;
         // Files never started are decoded on demand later.
         for (const Key& key : queue) {
@@ -254,8 +215,7 @@ void StopPrefetch()
         }
         queue.clear();
     }
-    worker.join();
-#endif
+    worker.Join();
 }
 
 }  // namespace kit

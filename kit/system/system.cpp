@@ -11,7 +11,7 @@
 #include "kit/system/frame_times.h"
 #include "kit/system/handles.h"
 #include "kit/system/random.h"
-#include "kit/platform/heap_warmup.h"
+#include "kit/platform/memory.h"
 #include "kit/draw/image_store.h"
 #include "kit/input/input.h"
 #include "kit/input/keys_internal.h"
@@ -91,9 +91,7 @@ int KitStartup()
     OpenFrameTimes();
     StartAudio();
     // Fresh pages are dear in the middle of a game's preparation and cheap here.
-    ReserveSoftImagePixels();
-    WarmHeap();
-    TouchFramePages();
+    PrepareMemory();
     return 0;
 }
 

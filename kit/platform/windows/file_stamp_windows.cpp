@@ -1,0 +1,21 @@
+// File stamps on Windows: the C library's stat(), with the write time to the second.
+#include "kit/platform/file_stamp.h"
+
+#include <sys/stat.h>
+
+namespace kit {
+
+FileStamp StampOf(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<unsigned long long>(info.st_dev);
+    stamp.inode = static_cast<unsigned long long>(info.st_ino);
+    stamp.size = static_cast<unsigned long long>(info.st_size);
+    stamp.seconds = static_cast<long long>(info.st_mtime);
+    return stamp;
+}
+
+}  // namespace kit
