@@ -1,4 +1,4 @@
-// The game scene's construction, resource loading and release.
+// The game scene: construction, resource loading, the frame's Update (play, then preparation) and release.
 #include "game/game_main.h"
 
 #include <algorithm>
@@ -52,6 +52,21 @@ void sGameMain::Init()
     moveCount = 0;
     animFrame = -1;
     animLength = 12;
+}
+
+void sGameMain::Update()
+{
+    if (playState >= PlayState::kWipe && playState < PlayState::kPlayFramesEnd) {
+        // The argument 1 also clears the request, so each press asks once.
+        if (playState < PlayState::kResults && KitCloseRequested(1) != 0) {
+            if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
+                quitRequested = true;
+                return;
+            }
+        }
+        PlayFrame();
+    }
+    if (prepStage >= PrepStage::kNewPieces && prepStage < PrepStage::kDone) PrepareStep();
 }
 
 sGameMain::~sGameMain()

@@ -15,12 +15,13 @@ extern std::int32_t instructionsBlink;
 
 class sGameMain : public Scene, public BoardModel {
 public:
+    // The scene itself (game_main.cpp).
     explicit sGameMain(const char* picturePath);
     void Init() override;
     void Update() override;
     ~sGameMain() override;
 
-    // Board geometry and hit testing.
+    // Board geometry and hit testing (board_geometry.cpp).
     void FitBoard();
     void PlaceBoard();
     void CellPosition(std::int32_t i, std::int32_t* x, std::int32_t* y) const;
@@ -31,21 +32,26 @@ public:
     void HexagonAtMouse(std::int32_t* row, std::int32_t* col) const;
     void HexagonAtPoint(int mx, int my, std::int32_t* row, std::int32_t* col) const;
 
-    // Preparation of the piece images, then the shuffle and the opening wipe.
+    // Preparation of the piece images, then the shuffle and the opening wipe (piece_preparation.cpp).
     void ShuffleBoard();
     void PrepareStep();
 
-    // Drawing and animation of the board.
+    // Drawing and animation of the board (board_render.cpp).
     void DrawBoard();
 
-    // Play flow.
+    // The play frame, the instructions and the mouse on the board (play_flow.cpp).
     void PlayFrame();
     void DrawInstructions();
     void HandleBoardMouse();
+
+    // Rotations (rotation.cpp).
+    bool HexagonUsable(std::int32_t row, std::int32_t col) const;  // present and inside the layout
     std::int32_t StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir);
 
-    // Status bar and results.
+    // The status bar (status_bar.cpp).
     void DrawStatusBar();
+
+    // The banner and the results after a solve (results.cpp).
     void DrawClearAndResults();
 
     std::string picturePath;

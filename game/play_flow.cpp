@@ -1,4 +1,5 @@
-// The game's frame: the close question, the order of the play steps, the instructions, and rotating by mouse.
+// The play frame: the order of its steps and the phases it moves through, the instructions overlay,
+// and the highlight and click that start a rotation.
 #include <cstdint>
 #include <limits>
 
@@ -15,28 +16,7 @@ namespace {
 // multiple of 60 keeps the phase and never overflows.
 constexpr std::int32_t kBlinkWrap = std::numeric_limits<std::int32_t>::max() / 60 * 60;
 
-bool HexagonUsable(const sGameMain& game, std::int32_t row, std::int32_t col)
-{
-    return row >= 0 && row < game.hexRows && col >= 0 && col < game.hexCols &&
-           game.hexPresent[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != 0;
-}
-
 }  // namespace
-
-void sGameMain::Update()
-{
-    if (playState >= PlayState::kWipe && playState < PlayState::kPlayFramesEnd) {
-        // The argument 1 also clears the request, so each press asks once.
-        if (playState < PlayState::kResults && KitCloseRequested(1) != 0) {
-            if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
-                quitRequested = true;
-                return;
-            }
-        }
-        PlayFrame();
-    }
-    if (prepStage >= PrepStage::kNewPieces && prepStage < PrepStage::kDone) PrepareStep();
-}
 
 void sGameMain::PlayFrame()
 {
@@ -87,7 +67,7 @@ void sGameMain::HandleBoardMouse()
     std::int32_t row = 0;
     std::int32_t col = 0;
     HexagonAtMouse(&row, &col);
-    if (!HexagonUsable(*this, row, col)) return;
+    if (!HexagonUsable(row, col)) return;
 
     KitBlend(KIT_BLEND_ADD, 255 - (playFrame % 40) * 192 / 40);
     DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
@@ -105,25 +85,4 @@ void sGameMain::HandleBoardMouse()
     }
     KitSoundPlay(rotateSound, KIT_PLAY_ONCE, 1);
     if (StartRotation(row, col, false, dir) == 1) animFrame = 0;
-}
-
-std::int32_t sGameMain::StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir)
-{
-    if (!HexagonUsable(*this, row, col)) return 0;
-    rotRow = row;
-    rotCol = col;
-    rotDir = static_cast<std::uint8_t>(dir);
-    rotIsUndo = isUndo ? 1 : 0;
-    if (!isUndo) {
-        ++moveCount;
-        lastRow = row;
-        lastCol = col;
-        lastDir = dir;
-        animLength = 12;
-    } else {
-        --moveCount;
-        // lastRow and lastCol are cleared when the undo's animation ends.
-        animLength = 30;
-    }
-    return 1;
 }

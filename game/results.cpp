@@ -1,0 +1,50 @@
+// After a solve: the "cleared" banner with its sound, then the results, whose click returns to the title.
+#include <cstdint>
+
+#include "app/globals.h"
+#include "game/game_main.h"
+#include "kit/kit.h"
+#include "scenes/dissolver.h"
+
+void sGameMain::DrawClearAndResults()
+{
+    const std::int32_t d = playFrame - clearFrame;
+    if (d == 0) KitSoundPlay(clearSound, KIT_PLAY_ONCE, 1);
+
+    if (d < 120) {
+        int opacity = 255;
+        if (d < 20) {
+            opacity = d * 255 / 20;
+        } else if (d >= 100) {
+            opacity = (100 - d) * 255 / 20 + 255;
+        }
+        KitBlend(KIT_BLEND_ALPHA, opacity);
+        KitImageDraw(158, 256, clearedImage, 1);
+        KitBlend(KIT_BLEND_NONE, 0);
+        return;
+    }
+
+    const KitColour black = KitRGB(0, 0, 0);
+    const char* movesLabel = "所要手数";
+    KitTextDraw(96 - KitTextWidth(movesLabel, 32, uiFont) / 2, 548, movesLabel, black, uiFont);
+    // Measured in the small font and not halved: that centres the big digits near x = 96.
+    KitFormatTextDraw(96 - KitFormatTextWidth(uiFont, "%d", moveCount), 572, black, bigFont, "%d", moveCount);
+
+    const std::int32_t minutes = clearFrame / 3600;
+    const std::int32_t seconds = (clearFrame % 3600) / 60;
+    const std::int32_t hundredths = (clearFrame % 60) * 100 / 60;
+    const char* timeLabel = "所要時間";
+    KitTextDraw(256 - KitTextWidth(timeLabel, 32, uiFont) / 2, 548, timeLabel, black, uiFont);
+    KitFormatTextDraw(256 - KitFormatTextWidth(uiFont, "%d:%02d.%02d", minutes, seconds, hundredths), 572, black,
+                      bigFont, "%d:%02d.%02d", minutes, seconds, hundredths);
+
+    static const char* const kDifficultyNames[] = {"Easy", "Normal", "Hard", "Extra"};
+    const char* name = difficulty >= 0 && difficulty <= 3 ? kDifficultyNames[difficulty] : "";
+    KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, "%s クリア!", name);
+    KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
+
+    if (playState == PlayState::kResults && leftHeldFrames == 1) {
+        playState = PlayState::kLeaving;
+        AddScene(new sDissolver(), 999);
+    }
+}

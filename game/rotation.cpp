@@ -1,0 +1,31 @@
+// Rotations of a hexagon: which hexagons can turn, and starting a move or an undo.
+#include <cstdint>
+
+#include "game/game_main.h"
+
+bool sGameMain::HexagonUsable(std::int32_t row, std::int32_t col) const
+{
+    return row >= 0 && row < hexRows && col >= 0 && col < hexCols &&
+           hexPresent[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != 0;
+}
+
+std::int32_t sGameMain::StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir)
+{
+    if (!HexagonUsable(row, col)) return 0;
+    rotRow = row;
+    rotCol = col;
+    rotDir = static_cast<std::uint8_t>(dir);
+    rotIsUndo = isUndo ? 1 : 0;
+    if (!isUndo) {
+        ++moveCount;
+        lastRow = row;
+        lastCol = col;
+        lastDir = dir;
+        animLength = 12;
+    } else {
+        --moveCount;
+        // lastRow and lastCol are cleared when the undo's animation ends.
+        animLength = 30;
+    }
+    return 1;
+}
