@@ -21,16 +21,17 @@
 #include "app/scene_list.h"
 #include "game/game_main.h"
 #include "kit/platform/backend.h"
-#include "kit/input/input.h"
 #include "kit/platform/headless/backend_headless.h"
 #include "kit/draw/draw_internal.h"
 #include "kit/draw/frame_changes.h"
 #include "bench/frame_yardstick.h"
+#include "bench/bench_kit.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
 #include "scenes/pic_selector.h"
 #include "scenes/title.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/scripted_backend.h"
 
 extern char** environ;
 
@@ -38,51 +39,28 @@ namespace {
 
 constexpr int N = KIT_FRAME_SIZE;
 
-// The platform under the benchmarks: the mouse stays where the benchmark puts it.
-struct Mouse {
-    int x = 5;
-    int y = 635;
-    int buttons = 0;
-};
-Mouse mouse;
+// The platform under the benchmarks: the mouse stays where the benchmark puts it, and
+// questions are answered no.
+ScriptedControls controls;
 
-class BenchBackend final : public kit::Backend {
-public:
-    bool Start(const char*, std::string*) override { return true; }
-    void SetCaption(const char*) override {}
-    void Pump() override { PollInput(); }
-    void PollInput() override
-    {
-        PollPointer();
-        kit::FeedButtonState(mouse.buttons);
-    }
-    void PollPointer() override { kit::FeedMotion(mouse.x, mouse.y); }
-    bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override { return true; }
-    int AnswerFor(int kind) override
-    {
-        return kind == KIT_MESSAGE_QUESTION_YESNO ? KIT_ANSWER_NO : KIT_ANSWER_OK;
-    }
-    bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
-    std::uint32_t Milliseconds() override { return 0; }
-    void Shutdown() override {}
-    bool BundledFontOnly() const override { return true; }
-};
+// The mouse at rest, off the board and the buttons, no button down.
+void RestMouse()
+{
+    controls.x = kRestX;
+    controls.y = kRestY;
+    controls.buttons = 0;
+}
 
 // The kit on the benchmark platform, the shared font made as the program makes it, and the
 // working directory at the data (the scenes load res/ relative to it).
 void StartKit()
 {
     if (chdir(QUORENTA_SOURCE_DIR) != 0) std::perror("chdir");
-    kit::SetBackend(std::make_unique<BenchBackend>());
     // Whole frames drawn at once: the cost of a frame where everything changes.
-    kit::SetChangeTracking(false);
-    KitStartup();
+    RestartKit(MakeScriptedBackend(&controls), false);
     kit::ResetDrawState();
-    leftHeldFrames = 0;
-    rightHeldFrames = 0;
-    quitRequested = false;
-    mouse = Mouse{};
-    if (uiFont == -1) uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
+    RestMouse();
+    uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
 }
 
 // One frame of the loop without the event pump and the present.
@@ -130,8 +108,8 @@ void BM_GameFrameTitle(benchmark::State& state)
 {
     StartKit();
     AddScene(new sTitle(), 100);
-    mouse.x = 320;
-    mouse.y = 400;
+    controls.x = 320;
+    controls.y = 400;
     for (int i = 0; i < 3; ++i) Frame();
     TimeFrames(state, "title", [] {});
     DestroyAllScenes();
@@ -145,8 +123,8 @@ void BM_GameFramePictures(benchmark::State& state)
     auto* selector = new sPicSelector();
     AddScene(selector, 200);
     selector->picture = 0;
-    mouse.x = 320;
-    mouse.y = 520;
+    controls.x = 320;
+    controls.y = 520;
     for (int i = 0; i < 3; ++i) Frame();
     TimeFrames(state, "pictures", [] {});
     DestroyAllScenes();
@@ -173,7 +151,7 @@ void BM_GameFrameExtraPlay(benchmark::State& state)
     sGameMain* game = StartExtraGame();
     const int hr = game->hexRows / 2;
     const int hc = game->hexCols / 2;
-    game->HexagonCentre(hr, hc, &mouse.x, &mouse.y);
+    game->HexagonCentre(hr, hc, &controls.x, &controls.y);
     game->StartRotation(hr, hc, false, 1);
     const std::int32_t playFrame = game->playFrame;
     TimeFrames(state, "extra_play", [&] {
@@ -209,7 +187,7 @@ void BM_GameFrameExtraClear(benchmark::State& state)
     game->playState = PlayState::kClearAnimation;
     game->animFrame = -1;
     game->clearFrame = 1000;
-    mouse = Mouse{};
+    RestMouse();
     int turn = 0;
     TimeFrames(state, "extra_clear", [&] {
         game->playState = PlayState::kClearAnimation;
@@ -227,7 +205,7 @@ void BM_GameFrameExtraResults(benchmark::State& state)
     game->moveCount = 123;
     game->clearFrame = 7345;
     game->playState = PlayState::kResults;
-    mouse = Mouse{};
+    RestMouse();
     TimeFrames(state, "extra_results", [&] { game->playFrame = game->clearFrame + 200; });
     DestroyAllScenes();
 }

@@ -6,14 +6,15 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "kit/draw/png_io.h"
+#include "tests/support/commands.h"
+#include "tests/support/event_log.h"
+#include "tests/support/files.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -87,8 +88,7 @@ fs::path MakeWorkDir(const std::string& name)
 
 void Spoil(const fs::path& file, Damage damage, const fs::path& original)
 {
-    std::ifstream in(original, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = ReadFileBytes(original);
     fs::remove(file);  // the link, never the real file
     if (damage == Damage::Missing) return;
     if (damage == Damage::Empty) {
@@ -100,7 +100,7 @@ void Spoil(const fs::path& file, Damage damage, const fs::path& original)
         // formats and tables after it are garbage.
         for (std::size_t i = 24; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ (0xA5 + i * 7));
     }
-    std::ofstream(file, std::ios::binary) << bytes;
+    WriteFileBytes(file, bytes);
 }
 
 struct FlowRun {
@@ -112,25 +112,18 @@ struct FlowRun {
 
 FlowRun RunFlow(const fs::path& workDir, const GamePlan& plan, const std::vector<int>& shotFrames)
 {
-    std::ofstream(workDir / "input.txt") << plan.script;
+    WriteFileBytes(workDir / "input.txt", plan.script);
     std::string shots;
-    for (int f : shotFrames) shots += " --shot " + std::to_string(f) + ":" + (workDir / (std::to_string(f) + ".png")).string();
-    const std::string command = "cd " + ShellQuote(workDir.string()) + " && QUORENTA_SEED=" + std::to_string(kSeed) +
-                                " " + ShellQuote(QUORENTA_REPLAY) + " --input input.txt --events events.txt --frames " +
-                                std::to_string(plan.frames) + shots;
+    for (int f : shotFrames) shots += ShotOption(f, workDir / (std::to_string(f) + ".png"));
+    const std::string command =
+        ReplayCommand("--input input.txt --events events.txt --frames " + std::to_string(plan.frames) + shots,
+                      "QUORENTA_SEED=" + std::to_string(kSeed), workDir);
     FlowRun run;
     run.status = RunCommand(command, &run.output);
-    std::ifstream log(workDir / "events.txt");
-    for (std::string line; std::getline(log, line);) {
-        if (line.find(" add-scene ") != std::string::npos || line.find(" remove-scene ") != std::string::npos) {
-            run.sceneEvents.push_back(line);
-        }
-    }
+    run.sceneEvents = SceneEvents(ReadLines(workDir / "events.txt"));
     for (int f : shotFrames) {
-        std::vector<std::uint32_t> pixels;
-        int w = 0;
-        int h = 0;
-        if (kit::ReadPng((workDir / (std::to_string(f) + ".png")).c_str(), &pixels, &w, &h)) run.shots[f] = pixels;
+        std::vector<std::uint32_t> pixels = ReadFramePng(workDir / (std::to_string(f) + ".png"));
+        if (!pixels.empty()) run.shots[f] = std::move(pixels);
     }
     return run;
 }

@@ -15,10 +15,11 @@
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
-#include "kit/platform/backend.h"
-#include "kit/input/input.h"
 #include "kit/kit.h"
+#include "kit/platform/backend.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/scenes.h"
+#include "tests/support/scripted_backend.h"
 
 namespace {
 
@@ -29,22 +30,6 @@ int EnvCount(const char* name, int fallback)
         if (n > 0) return n;
     }
     return fallback;
-}
-
-const sGameMain* FindGame()
-{
-    for (const SceneEntry& entry : sceneList) {
-        if (entry.layer == 400) return dynamic_cast<const sGameMain*>(entry.scene.get());
-    }
-    return nullptr;
-}
-
-bool HasLayer(int layer)
-{
-    for (const SceneEntry& entry : sceneList) {
-        if (entry.layer == layer) return true;
-    }
-    return false;
 }
 
 struct Turn {
@@ -58,40 +43,46 @@ struct Turn {
 // every phase is visited.
 class Fuzzer {
 public:
-    Fuzzer(std::uint32_t seed, int frames) : frames_(frames), rng_(seed), mirror_(seed) {}
+    Fuzzer(std::uint32_t seed, int frames) : rng_(seed), mirror_(seed)
+    {
+        controls.x = kRestX;
+        controls.y = kRestY;
+        controls.frames = frames;
+        controls.decide = [this] { return Answer(); };
+        controls.onPresent = [this](int frame, const std::uint32_t*) { AfterFrame(frame); };
+    }
+    Fuzzer(const Fuzzer&) = delete;
+    Fuzzer& operator=(const Fuzzer&) = delete;
 
-    int frames_;
-    int x = kRestX;
-    int y = kRestY;
-    int buttons = 0;
-    int closes = 0;
+    // The fake platform the run is on; the fuzzer moves its mouse after every frame.
+    ScriptedControls controls;
     int lastFrame = 0;
     bool failed = false;
     std::map<std::string, int>* phases = nullptr;
 
-    int Answer()
+    bool Answer()
     {
         const bool yes = Chance(0.15);
         ++(*phases)[yes ? "answered yes" : "answered no"];
-        return yes ? KIT_ANSWER_YES : KIT_ANSWER_NO;
+        return yes;
     }
 
     void AfterFrame(int frame)
     {
         lastFrame = frame;
-        const sGameMain* game = FindGame();
+        const sGameMain* game = SceneAt<const sGameMain>(400);
         CheckGame(game, frame);
         ++(*phases)[Phase(game)];
         if (game) ++(*phases)["game " + std::to_string(game->playState)];
-        if (buttons != 0) {
+        if (controls.buttons != 0) {
             // Usually a click; sometimes a hold over several frames.
-            if (Chance(0.8)) buttons = 0;
+            if (Chance(0.8)) controls.buttons = 0;
             return;
         }
         if (Chance(0.3)) Move(Uniform(-40, 680), Uniform(-40, 680));
         if (Chance(0.01)) Press(Uniform(-40, 680), Uniform(-40, 680), 1 << Uniform(0, 2));
         const bool asks = game && game->playState >= PlayState::kWipe && game->playState < PlayState::kResults;
-        if (Chance(asks ? 0.01 : 0.0005)) ++closes;  // outside the game a press ends the run
+        if (Chance(asks ? 0.01 : 0.0005)) ++controls.closePresses;  // outside the game a press ends the run
 
         if (HasLayer(150)) {
             if (Chance(0.05)) Press(Uniform(0, 639), Uniform(0, 639), 1);
@@ -114,13 +105,13 @@ private:
     int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     void Move(int mx, int my)
     {
-        x = mx;
-        y = my;
+        controls.x = mx;
+        controls.y = my;
     }
     void Press(int mx, int my, int b)
     {
         Move(mx, my);
-        buttons = b;
+        controls.buttons = b;
     }
 
     std::string Phase(const sGameMain* game) const
@@ -172,6 +163,7 @@ private:
         auto fail = [&](const std::string& what) {
             if (!failed) ADD_FAILURE() << "frame " << frame << ", play state " << game->playState << ": " << what;
             failed = true;
+            controls.gone = true;  // the run ends at the next event pump
         };
         if (!inGame_) {
             // A new game: it shuffles before its opening wipe.
@@ -244,41 +236,6 @@ private:
     int picture_ = 0;
 };
 
-class FuzzBackend final : public kit::Backend {
-public:
-    explicit FuzzBackend(Fuzzer* fuzzer) : fuzzer_(fuzzer) {}
-    bool Start(const char*, std::string*) override { return true; }
-    void SetCaption(const char*) override {}
-    void Pump() override
-    {
-        for (; fuzzer_->closes > 0; --fuzzer_->closes) kit::FeedClose();
-        if (kit::FrameNumber() > fuzzer_->frames_ || fuzzer_->failed) kit::FeedGone();
-        PollInput();
-    }
-    void PollInput() override
-    {
-        PollPointer();
-        kit::FeedButtonState(fuzzer_->buttons);
-    }
-    void PollPointer() override { kit::FeedMotion(fuzzer_->x, fuzzer_->y); }
-    bool Present(const std::uint32_t*, std::span<const kit::FrameRect>) override
-    {
-        fuzzer_->AfterFrame(kit::FrameNumber());
-        return true;
-    }
-    int AnswerFor(int kind) override
-    {
-        return kind == KIT_MESSAGE_QUESTION_YESNO ? fuzzer_->Answer() : KIT_ANSWER_OK;
-    }
-    bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
-    std::uint32_t Milliseconds() override { return 0; }
-    void Shutdown() override {}
-    bool BundledFontOnly() const override { return true; }
-
-private:
-    Fuzzer* fuzzer_;
-};
-
 TEST(Fuzz, RandomInputInEveryPhaseKeepsTheBoardSound)
 {
     // CI runs a fixed set; QUORENTA_FUZZ_FRAMES and QUORENTA_FUZZ_SEEDS run longer by hand.
@@ -295,7 +252,7 @@ TEST(Fuzz, RandomInputInEveryPhaseKeepsTheBoardSound)
             Fuzzer fuzzer(seed, left);
             fuzzer.phases = &phases;
             setenv("QUORENTA_SEED", std::to_string(seed).c_str(), 1);
-            kit::SetBackend(std::make_unique<FuzzBackend>(&fuzzer));
+            kit::SetBackend(MakeScriptedBackend(&fuzzer.controls));
             const int status = RunProgram();
             const int ran = fuzzer.lastFrame;
             kit::SetBackend(nullptr);

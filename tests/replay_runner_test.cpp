@@ -1,14 +1,12 @@
 // The headless runner binary: its options, its errors and its determinism.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,25 +19,9 @@ struct Outcome {
 
 Outcome RunReplay(const std::string& arguments, const std::string& environment = "")
 {
-    const std::string command = "cd '" QUORENTA_SOURCE_DIR "' && " + environment + " '" QUORENTA_REPLAY "' " +
-                                arguments + " 2>&1";
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.status = RunCommand(ReplayCommand(arguments, environment), &outcome.output);
     return outcome;
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 class ReplayRunner : public ::testing::Test {
@@ -56,7 +38,7 @@ protected:
     fs::path Write(const std::string& name, const std::string& text)
     {
         const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_TRUE(WriteFileBytes(path, text)) << path;
         return path;
     }
     fs::path dir_;
@@ -107,8 +89,8 @@ TEST_F(ReplayRunner, SameSeedAndInputGiveIdenticalShotsAndEvents)
                                         " --events " + log.string(),
                                     "QUORENTA_SEED=7");
         ASSERT_EQ(outcome.status, 0) << outcome.output;
-        shots[i] = ReadAll(shot);
-        events[i] = ReadAll(log);
+        shots[i] = ReadFileBytes(shot);
+        events[i] = ReadFileBytes(log);
     }
     EXPECT_GT(shots[0].size(), 100u);
     EXPECT_EQ(shots[0].substr(1, 3), "PNG");
@@ -145,7 +127,7 @@ TEST_F(ReplayRunner, FrameTimesListEveryFrameWithItsWork)
     const fs::path times = dir_ / "times.txt";
     const Outcome outcome = RunReplay("--frames 30", "QUORENTA_FRAME_TIMES=" + times.string());
     ASSERT_EQ(outcome.status, 0) << outcome.output;
-    std::istringstream lines(ReadAll(times));
+    std::istringstream lines(ReadFileBytes(times));
     int expected = 1;
     int frame = 0;
     long long work = -1;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +13,13 @@
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
-#include "kit/draw/png_io.h"
+#include "tests/support/commands.h"
+#include "tests/support/event_log.h"
+#include "tests/support/files.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/pixels.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -37,30 +40,6 @@ struct Snapshot {
     std::vector<std::int32_t> pieceAt;
 };
 
-const sGameMain* FindGame()
-{
-    for (const SceneEntry& entry : sceneList) {
-        if (entry.layer == 400) return dynamic_cast<const sGameMain*>(entry.scene.get());
-    }
-    return nullptr;
-}
-
-std::vector<std::uint32_t> ReadShot(const fs::path& path)
-{
-    std::vector<std::uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    if (!kit::ReadPng(path.c_str(), &pixels, &width, &height) || width != 640 || height != 640) return {};
-    for (std::uint32_t& p : pixels) p &= 0xFFFFFFu;
-    return pixels;
-}
-
-std::vector<std::uint32_t> Rgb(std::vector<std::uint32_t> frame)
-{
-    for (std::uint32_t& p : frame) p &= 0xFFFFFFu;
-    return frame;
-}
-
 TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
 {
     const std::vector<GameChoice> choices = {{0, 0}, {1, 2}, {2, 4}, {3, 5}};
@@ -70,30 +49,22 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
     const fs::path dir = fs::temp_directory_path() / ("quorenta-whole-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "input.txt") << plan.script;
+    ASSERT_TRUE(WriteFileBytes(dir / "input.txt", plan.script));
     const int firstTitleShot = 5;
     const int lastTitleShot = plan.frames - 5;
     std::vector<int> shotFrames = {firstTitleShot, lastTitleShot};
     for (const PlannedGame& game : plan.games) shotFrames.push_back(game.results + 5);
     std::string shots;
-    for (int f : shotFrames) shots += " --shot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
+    for (int f : shotFrames) shots += ShotOption(f, dir / (std::to_string(f) + ".png"));
 
     // The runner binary, as a player's session would run.
-    const std::string command = "cd " + ShellQuote(QUORENTA_SOURCE_DIR) + " && QUORENTA_SEED=" +
-                                std::to_string(kSeed) + " " + ShellQuote(QUORENTA_REPLAY) + " --input " +
-                                ShellQuote((dir / "input.txt").string()) + " --events " +
-                                ShellQuote((dir / "events.txt").string()) + " --frames " +
-                                std::to_string(plan.frames) + shots;
+    const std::string command = ReplayCommand("--input " + ShellQuote((dir / "input.txt").string()) + " --events " +
+                                                  ShellQuote((dir / "events.txt").string()) + " --frames " +
+                                                  std::to_string(plan.frames) + shots,
+                                              "QUORENTA_SEED=" + std::to_string(kSeed));
     std::string output;
     ASSERT_EQ(RunCommand(command, &output), 0) << command << "\n" << output;
-    std::vector<std::string> sceneEvents;
-    std::ifstream log(dir / "events.txt");
-    for (std::string line; std::getline(log, line);) {
-        if (line.find(" add-scene ") != std::string::npos || line.find(" remove-scene ") != std::string::npos) {
-            sceneEvents.push_back(line);
-        }
-    }
-    EXPECT_EQ(sceneEvents, plan.sceneEvents);
+    EXPECT_EQ(SceneEvents(ReadLines(dir / "events.txt")), plan.sceneEvents);
 
     // The same run in-process, where the game's fields can be read at every frame.
     std::map<int, Snapshot> seen;
@@ -102,7 +73,7 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
     run.frames = plan.frames;
     run.capture.insert(shotFrames.begin(), shotFrames.end());
     run.onPresent = [&](int frame, const std::uint32_t*) {
-        const sGameMain* game = FindGame();
+        const sGameMain* game = SceneAt<const sGameMain>(400);
         if (!game) return;
         Snapshot& s = seen[frame];
         s.game = game;
@@ -164,11 +135,11 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
 
         // The runner showed the very results screen whose fields were read.
         const int shot = game.results + 5;
-        EXPECT_EQ(ReadShot(dir / (std::to_string(shot) + ".png")), Rgb(result.frames.at(shot)));
+        EXPECT_EQ(ReadFramePng(dir / (std::to_string(shot) + ".png")), RgbOnly(result.frames.at(shot)));
     }
     // Back at a title that looks like the first one.
-    EXPECT_EQ(ReadShot(dir / (std::to_string(lastTitleShot) + ".png")), Rgb(result.frames.at(firstTitleShot)));
-    EXPECT_EQ(Rgb(result.frames.at(lastTitleShot)), Rgb(result.frames.at(firstTitleShot)));
+    EXPECT_EQ(ReadFramePng(dir / (std::to_string(lastTitleShot) + ".png")), RgbOnly(result.frames.at(firstTitleShot)));
+    EXPECT_EQ(RgbOnly(result.frames.at(lastTitleShot)), RgbOnly(result.frames.at(firstTitleShot)));
     fs::remove_all(dir);
 }
 

@@ -15,17 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kit/draw/png_io.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/pixels.h"
 
 extern char** environ;
 
@@ -113,14 +114,6 @@ private:
     int status_ = -1;
 };
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
 // Xlib is loaded at run time, so only this test depends on it.
 bool RequestClose(const std::string& display, unsigned long window)
@@ -149,18 +142,6 @@ bool RequestClose(const std::string& display, unsigned long window)
     }
     dlclose(x11);
     return sent;
-}
-
-std::vector<std::uint32_t> ReadRgb(const fs::path& path, int* width = nullptr, int* height = nullptr)
-{
-    std::vector<std::uint32_t> pixels;
-    int w = 0;
-    int h = 0;
-    if (!kit::ReadPng(path.c_str(), &pixels, &w, &h)) return {};
-    for (std::uint32_t& p : pixels) p &= 0xFFFFFFu;
-    if (width) *width = w;
-    if (height) *height = h;
-    return pixels;
 }
 
 // Pixels that differ outside the masked rectangles.
@@ -205,7 +186,7 @@ protected:
             }
         }
         // CI installs Xvfb: not being able to run it is a failure, not a reason to skip.
-        ASSERT_TRUE(xvfb_) << "Xvfb could not be started: " << ReadText(dir_ / "xvfb.log");
+        ASSERT_TRUE(xvfb_) << "Xvfb could not be started: " << ReadFileBytes(dir_ / "xvfb.log");
     }
 
     void TearDown() override
@@ -226,7 +207,7 @@ protected:
         // SDL2 brings in D-Bus, which keeps a buffer to the end; under the sanitizer build
         // that system library's leak is not ours to report.
         const fs::path suppressions = dir_ / "lsan.supp";
-        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        WriteFileBytes(suppressions, "leak:libdbus-1.so\n");
         game_ = std::make_unique<Child>(std::vector<std::string>{QUORENTA_GAME},
                                         std::map<std::string, std::string>{{"DISPLAY", display_},
                                                                            {"QUORENTA_SEED", std::to_string(kSeed)},
@@ -236,7 +217,7 @@ protected:
                                         dir_ / "game.log", fs::path(QUORENTA_SOURCE_DIR));
         std::string found;
         ASSERT_EQ(Xdo("search --sync --pid " + std::to_string(game_->Pid()), &found), 0)
-            << found << ReadText(dir_ / "game.log");
+            << found << ReadFileBytes(dir_ / "game.log");
         window_ = std::strtoul(found.c_str(), nullptr, 10);
         ASSERT_NE(window_, 0u) << found;
         Rest();
@@ -266,7 +247,7 @@ protected:
             if (RunCommand("DISPLAY=" + display_ + " timeout 30 import -window " + std::to_string(window_) + " png:" +
                                ShellQuote(shot.string()),
                            &output) == 0 &&
-                Differences(ReadRgb(shot), expected, masks) == 0) {
+                Differences(ReadPngRgb(shot), expected, masks) == 0) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -283,14 +264,14 @@ protected:
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         int differences = -1;
         while (Clock::now() < end) {
-            ASSERT_TRUE(game_->Running()) << "the game ended early: " << ReadText(dir_ / "game.log");
+            ASSERT_TRUE(game_->Running()) << "the game ended early: " << ReadFileBytes(dir_ / "game.log");
             std::string output;
             if (RunCommand("DISPLAY=" + display_ + " timeout 30 import -window " + std::to_string(window_) + " png:" +
                                ShellQuote(shot.string()),
                            &output) == 0) {
                 int w = 0;
                 int h = 0;
-                const auto pixels = ReadRgb(shot, &w, &h);
+                const auto pixels = ReadPngRgb(shot, &w, &h);
                 ASSERT_EQ(w, 640);
                 ASSERT_EQ(h, 640);
                 differences = Differences(pixels, expected, masks);
@@ -311,7 +292,7 @@ protected:
     {
         ASSERT_TRUE(RequestClose(display_, window_));
         const int status = game_->Wait(30);
-        EXPECT_EQ(status, 0) << ReadText(dir_ / "game.log");
+        EXPECT_EQ(status, 0) << ReadFileBytes(dir_ / "game.log");
     }
 
     fs::path dir_;
@@ -339,19 +320,19 @@ std::map<std::string, std::vector<std::uint32_t>> HeadlessScreens(const GamePlan
     for (std::size_t m = 0; m < game.moveClicks.size(); ++m) {
         frames["play-" + std::to_string(m + 1)] = game.moveClicks[m] + 15;
     }
-    std::ofstream(dir / "input.txt") << plan.script;
+    WriteFileBytes(dir / "input.txt", plan.script);
     std::string shots;
-    for (const auto& [name, frame] : frames) shots += " --shot " + std::to_string(frame) + ":" + (dir / (name + ".ref.png")).string();
-    const std::string command = "cd " + ShellQuote(QUORENTA_SOURCE_DIR) + " && QUORENTA_SEED=" + std::to_string(kSeed) +
-                                " " + ShellQuote(QUORENTA_REPLAY) + " --input " + ShellQuote((dir / "input.txt").string()) +
-                                " --frames " + std::to_string(plan.frames) + shots;
+    for (const auto& [name, frame] : frames) shots += ShotOption(frame, dir / (name + ".ref.png"));
+    const std::string command = ReplayCommand("--input " + ShellQuote((dir / "input.txt").string()) + " --frames " +
+                                                  std::to_string(plan.frames) + shots,
+                                              "QUORENTA_SEED=" + std::to_string(kSeed));
     std::map<std::string, std::vector<std::uint32_t>> screens;
     std::string output;
     if (RunCommand(command, &output) != 0) {
         ADD_FAILURE() << command << "\n" << output;
         return screens;
     }
-    for (const auto& [name, frame] : frames) screens[name] = ReadRgb(dir / (name + ".ref.png"));
+    for (const auto& [name, frame] : frames) screens[name] = ReadPngRgb(dir / (name + ".ref.png"));
     return screens;
 }
 
@@ -363,14 +344,13 @@ const std::vector<Rect> kPrompt = {{0, 420, 640, 452}};
 // Headless pictures of the credits overlay and of the title after it, opened and closed by taps.
 std::map<std::string, std::vector<std::uint32_t>> CreditsScreens(const fs::path& dir)
 {
-    std::ofstream(dir / "credits.txt") << "10 tap 320 450 1\n80 tap 320 300 1\n";
-    const std::string command = "cd " + ShellQuote(QUORENTA_SOURCE_DIR) + " && " + ShellQuote(QUORENTA_REPLAY) +
-                                " --input " + ShellQuote((dir / "credits.txt").string()) + " --frames 120 --shot 70:" +
-                                ShellQuote((dir / "credits.ref.png").string()) + " --shot 120:" +
-                                ShellQuote((dir / "credits-closed.ref.png").string());
+    WriteFileBytes(dir / "credits.txt", "10 tap 320 450 1\n80 tap 320 300 1\n");
+    const std::string command = ReplayCommand("--input " + ShellQuote((dir / "credits.txt").string()) + " --frames 120" +
+                                              ShotOption(70, dir / "credits.ref.png") +
+                                              ShotOption(120, dir / "credits-closed.ref.png"));
     std::string output;
     if (RunCommand(command, &output) != 0) ADD_FAILURE() << command << "\n" << output;
-    return {{"credits", ReadRgb(dir / "credits.ref.png")}, {"credits-closed", ReadRgb(dir / "credits-closed.ref.png")}};
+    return {{"credits", ReadPngRgb(dir / "credits.ref.png")}, {"credits-closed", ReadPngRgb(dir / "credits-closed.ref.png")}};
 }
 
 // Title to results and back, clicking with `click` and checking each step with `expect`.
@@ -482,7 +462,7 @@ TEST_F(RealWindow, IconQuestionInTheWindowAndDestructionFromOutside)
     WaitForScreen("answered", screens["instructions"], kPrompt);
 
     ASSERT_EQ(Xdo("windowclose " + w), 0);
-    EXPECT_EQ(game_->Wait(30), 0) << ReadText(dir_ / "game.log");
+    EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
 }
 
 TEST_F(RealWindow, NoAudioDeviceRunsSilentlyAndClosesWithStatusZero)
@@ -516,7 +496,7 @@ TEST(NoDisplay, GameExitsWithAMessageAndAFailureStatus)
         }
         Child game({QUORENTA_GAME}, set, unset, log, fs::path(QUORENTA_SOURCE_DIR));
         const int status = game.Wait(30);
-        const std::string output = ReadText(log);
+        const std::string output = ReadFileBytes(log);
         EXPECT_NE(status, -1) << "still running without a display";
         EXPECT_NE(status, 0) << output;
         EXPECT_LT(status, 128) << "ended by a signal: " << output;

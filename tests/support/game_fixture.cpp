@@ -1,4 +1,4 @@
-// Test fixture: a game scene driven frame by frame on a live-controlled headless backend.
+// Test fixture: a game scene driven frame by frame on the scripted fake backend.
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,60 +10,19 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/scene_list.h"
-#include "kit/platform/backend.h"
 #include "kit/draw/draw_internal.h"
 #include "kit/draw/frame_changes.h"
-#include "kit/input/input.h"
-#include "kit/kit.h"
 #include "kit/draw/png_io.h"
+#include "kit/kit.h"
+#include "kit/platform/backend.h"
+#include "tests/support/event_log.h"
+#include "tests/support/pixels.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
-
-// A headless platform whose mouse, close button and answers the test sets between frames.
-class LiveBackend final : public kit::Backend {
-public:
-    LiveBackend(LiveControls* controls, std::vector<std::uint32_t>* frame) : controls_(controls), frame_(frame) {}
-
-    bool Start(const char*, std::string*) override { return true; }
-    void SetCaption(const char*) override {}
-    void Pump() override
-    {
-        for (; controls_->closePresses > 0; --controls_->closePresses) kit::FeedClose();
-        PollInput();
-    }
-    void PollInput() override
-    {
-        PollPointer();
-        kit::FeedButtonState(controls_->buttons);
-    }
-    void PollPointer() override { kit::FeedMotion(controls_->x, controls_->y); }
-    bool Present(const std::uint32_t* pixels, std::span<const kit::FrameRect>) override
-    {
-        frame_->assign(pixels, pixels + KIT_FRAME_SIZE * KIT_FRAME_SIZE);
-        return true;
-    }
-    int AnswerFor(int kind) override
-    {
-        if (kind != KIT_MESSAGE_QUESTION_YESNO) return KIT_ANSWER_OK;
-        ++controls_->questions;
-        return controls_->answerYes ? KIT_ANSWER_YES : KIT_ANSWER_NO;
-    }
-    bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
-    std::uint32_t Milliseconds() override { return 0; }
-    void Shutdown() override {}
-    bool BundledFontOnly() const override { return true; }
-    void LogEvent(const char* text) override
-    {
-        controls_->events.push_back(std::to_string(kit::FrameNumber()) + " " + text);
-    }
-
-private:
-    LiveControls* controls_;
-    std::vector<std::uint32_t>* frame_;
-};
 
 }  // namespace
 
@@ -112,7 +71,11 @@ const std::string& CodedPicturePath()
 GameStepper::GameStepper(int level, const std::string& picture)
 {
     ResetProgramGlobals();
-    kit::SetBackend(std::make_unique<LiveBackend>(&controls, &frame_));
+    controls.keepEvents = true;
+    controls.onPresent = [this](int, const std::uint32_t* pixels) {
+        frame_.assign(pixels, pixels + KIT_FRAME_SIZE * KIT_FRAME_SIZE);
+    };
+    kit::SetBackend(MakeScriptedBackend(&controls));
     EXPECT_EQ(KitStartup(), 0);
     KitDrawTarget(KIT_TARGET_BACK);
     difficulty = level;
@@ -190,6 +153,26 @@ void GameStepper::SetOneMoveFromSolved(int hr, int hc)
     ASSERT_EQ(game->RotateHexagon(hr, hc, 1), 1);
 }
 
+void GameStepper::SolveWithOneClick()
+{
+    SetOneMoveFromSolved(0, 0);
+    int x = 0;
+    int y = 0;
+    HexagonCentre(0, 0, &x, &y);
+    Click(x, y);
+    MoveMouse(2, 637);
+    ASSERT_EQ(Game()->animFrame, 0);
+    Frames(11);
+    ASSERT_EQ(Game()->playState, PlayState::kPlaying);
+    Frame();
+    ASSERT_EQ(Game()->playState, PlayState::kClearAnimation);
+}
+
+void GameStepper::RunUntilClearFrame(int d)
+{
+    while (Game()->playFrame - Game()->clearFrame < d) Frame();
+}
+
 void GameStepper::HexagonCentre(int hr, int hc, int* x, int* y) const
 {
     std::int32_t cx = 0;
@@ -201,10 +184,7 @@ void GameStepper::HexagonCentre(int hr, int hc, int* x, int* y) const
 
 int GameStepper::FrameCount() const { return kit::FrameNumber(); }
 
-std::uint32_t GameStepper::Pixel(int x, int y) const
-{
-    return frame_.at(static_cast<std::size_t>(y) * KIT_FRAME_SIZE + static_cast<std::size_t>(x)) & 0xFFFFFFu;
-}
+std::uint32_t GameStepper::Pixel(int x, int y) const { return PixelAt(frame_, x, y); }
 
 sGameMain* GameStepper::Game() const
 {
@@ -214,23 +194,9 @@ sGameMain* GameStepper::Game() const
     return nullptr;
 }
 
-bool GameStepper::HasLayer(int layer) const
-{
-    for (const SceneEntry& entry : sceneList) {
-        if (entry.layer == layer) return true;
-    }
-    return false;
-}
+bool GameStepper::HasLayer(int layer) const { return ::HasLayer(layer); }
 
-std::vector<std::string> GameStepper::EventsAt(int frame) const
-{
-    std::vector<std::string> out;
-    const std::string prefix = std::to_string(frame) + " ";
-    for (const std::string& line : controls.events) {
-        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-    }
-    return out;
-}
+std::vector<std::string> GameStepper::EventsAt(int frame) const { return ::EventsAt(controls.events, frame); }
 
 std::vector<std::uint32_t> RenderReference(const std::function<void()>& draw)
 {

@@ -1,4 +1,4 @@
-// Test fixture: a game scene driven frame by frame on a live-controlled headless backend.
+// Test fixture: a game scene driven frame by frame on the scripted fake backend.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game_main.h"
+#include "tests/support/scripted_backend.h"
 
 // A 640 x 480 picture whose every pixel tells where it came from (see PictureColour),
 // written once per test process; returns its path.
@@ -16,17 +17,6 @@ const std::string& CodedPicturePath();
 std::uint32_t PictureColour(int px, int py);
 // The picture point a full-brightness coded pixel came from; false when it is not one.
 bool DecodePicture(std::uint32_t rgb, int* px, int* py);
-
-// What the test controls on the fake platform between frames.
-struct LiveControls {
-    int x = 0;
-    int y = 0;
-    int buttons = 0;
-    int closePresses = 0;  // pressed before the next frame's event pump
-    bool answerYes = false;
-    int questions = 0;     // Yes/No boxes shown so far
-    std::vector<std::string> events;  // "F text"
-};
 
 // The frame loop around one game scene (layer 400), one pass per Frame() call.
 class GameStepper {
@@ -50,6 +40,11 @@ public:
     // Puts the board one clockwise turn of hexagon (hr, hc) away from solved, so a left
     // click on it solves.
     void SetOneMoveFromSolved(int hr, int hc);
+    // Solves the board with one left click on hexagon (0, 0), the mouse then off the board;
+    // returns with the frame that finds it solved (the rotation's 12th) drawn.
+    void SolveWithOneClick();
+    // Runs frames until the next frame is the `d`-th of the clear animation.
+    void RunUntilClearFrame(int d);
     // Screen centre of a hexagon in the last frame's placement.
     void HexagonCentre(int hr, int hc, int* x, int* y) const;
     // Frames pumped so far.
@@ -64,7 +59,8 @@ public:
     // Event texts (without the frame number) logged in frame `frame`.
     std::vector<std::string> EventsAt(int frame) const;
 
-    LiveControls controls;
+    // The fake platform under the game: mouse, close button, answers, the event log.
+    ScriptedControls controls;
 
 private:
     std::vector<std::uint32_t> frame_;

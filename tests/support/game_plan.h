@@ -2,28 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct Hex {
-    int row = 0;
-    int col = 0;
-};
-
-// Follows KitRandom seeded with `seed` through the shuffles of successive games (the
-// shuffle is KitRandom's only user) and tells which hexagons each one turned clockwise.
-class ShuffleMirror {
-public:
-    explicit ShuffleMirror(std::uint32_t seed) : generator_(seed) {}
-    // The turned hexagons in order, for the next game of difficulty 0..3. Empty when
-    // turning them does not give the board BoardModel::Shuffle makes (the test must fail).
-    std::vector<Hex> Next(int difficulty);
-
-private:
-    std::mt19937 generator_;
-};
+#include "tests/support/shuffle_mirror.h"
 
 // A screen point that hits hexagon `hex` during play, for a game of this difficulty on
 // res/img/solve/<picture>.png (read relative to the working directory).
@@ -69,10 +52,3 @@ struct GamePlan {
 // Games one after the other from the first title, each solved by left clicks that undo its
 // shuffle, for a run with QUORENTA_SEED=seed. Empty games when a shuffle could not be mirrored.
 GamePlan PlanGames(std::uint32_t seed, const std::vector<GameChoice>& choices);
-
-// Runs a shell command; returns its exit status (-1 when it did not exit normally) and
-// stores its stdout and stderr together in *output when given.
-int RunCommand(const std::string& command, std::string* output = nullptr);
-
-// Quotes a string for the shell.
-std::string ShellQuote(const std::string& text);

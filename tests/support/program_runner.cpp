@@ -20,7 +20,7 @@ HeadlessResult RunHeadless(const HeadlessRun& run)
     options.events = &result.events;
     options.onPresent = [&](int frame, const std::uint32_t* pixels) {
         ++result.presented;
-        if (run.capture.count(frame)) result.frames[frame].assign(pixels, pixels + 640 * 640);
+        if (run.capture.count(frame)) result.frames[frame] = CopyFrame(pixels);
         if (run.onPresent) run.onPresent(frame, pixels);
     };
     options.onChanges = run.onChanges;
@@ -28,9 +28,4 @@ HeadlessResult RunHeadless(const HeadlessRun& run)
     result.exitCode = RunProgram(run.program);
     kit::SetBackend(nullptr);
     return result;
-}
-
-std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y)
-{
-    return frame.at(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) & 0xFFFFFFu;
 }

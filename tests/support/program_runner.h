@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "kit/platform/backend.h"
+#include "tests/support/pixels.h"
 
 struct HeadlessRun {
     std::string input;           // input script, as the runner's --input file
@@ -32,6 +33,3 @@ struct HeadlessResult {
 };
 
 HeadlessResult RunHeadless(const HeadlessRun& run);
-
-// The colour of a pixel of a kept frame as 0xRRGGBB.
-std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y);
