@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/program.h"
+#include "bench/bench_kit.h"
 #include "game/game_main.h"
 #include "kit/platform/backend.h"
 #include "kit/platform/headless/backend_headless.h"
@@ -15,16 +16,8 @@ namespace {
 
 const std::string kPicture = std::string(QUORENTA_SOURCE_DIR) + "/res/img/solve/0.png";
 
-// The headless kit for the whole run.
-void StartKit()
-{
-    static bool started = false;
-    if (started) return;
-    started = true;
-    ResetProgramGlobals();
-    kit::SetBackend(kit::MakeHeadlessBackend({}));
-    KitStartup();
-}
+// The headless kit, recording draws as the game does.
+void StartKit() { RestartKit(kit::MakeHeadlessBackend({}), true); }
 
 // Times the frame whose preparation step finds `stage`; kMakeImages includes the shuffle.
 // Each iteration builds a fresh scene outside the timing, so the count is fixed. kNewPieces' 40
