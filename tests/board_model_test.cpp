@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/board_model.h"
+#include "tests/support/shuffle_mirror.h"
 
 namespace {
 
@@ -241,19 +242,13 @@ TEST(BoardShuffle, NoOutcomeLeavesTheBoardSolved)
     }
 }
 
-// The board the shuffle must produce for a sequence of draws: the forward Fisher-Yates
-// order, then the first N / 2 + 1 present hexagons of it turned clockwise.
+// The board the shuffle must produce for a sequence of draws (the turns the tests' shuffle
+// mirror follows), counting the turns that took.
 BoardModel Reference(int difficulty, const std::vector<int>& draws, int* rotations)
 {
     BoardModel board = BoardModel::ForDifficulty(difficulty);
-    const int n = board.hexCols * board.hexRows;
-    std::vector<int> order = Identity(n);
-    for (int i = 0; i < n; ++i) std::swap(order[i], order[i + draws[i]]);
     *rotations = 0;
-    for (int k : order) {
-        if (*rotations == n / 2 + 1) break;
-        *rotations += board.RotateHexagon(k / board.hexCols, k % board.hexCols, 1);
-    }
+    for (const Hex& hex : ShuffleTurns(board, draws)) *rotations += board.RotateHexagon(hex.row, hex.col, 1);
     return board;
 }
 

@@ -31,28 +31,6 @@ std::uint32_t Flashed(std::uint32_t rgb, std::uint32_t a)
     return out;
 }
 
-// Runs frames until the next frame is the `d`-th of the clear animation.
-void RunUntilClearFrame(GameStepper& s, int d)
-{
-    while (s.Game()->playFrame - s.Game()->clearFrame < d) s.Frame();
-}
-
-// Solves the board with one left click on hexagon (0, 0); returns with the solve frame drawn.
-void SolveWithOneClick(GameStepper& s)
-{
-    s.SetOneMoveFromSolved(0, 0);
-    int x = 0;
-    int y = 0;
-    s.HexagonCentre(0, 0, &x, &y);
-    s.Click(x, y);
-    s.MoveMouse(2, 637);
-    ASSERT_EQ(s.Game()->animFrame, 0);
-    s.Frames(11);
-    ASSERT_EQ(s.Game()->playState, PlayState::kPlaying);
-    s.Frame();
-    ASSERT_EQ(s.Game()->playState, PlayState::kClearAnimation);
-}
-
 TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
 {
     GameStepper s(0);  // "Easy": triangles 152 wide
@@ -116,11 +94,11 @@ TEST(BoardRender, UnderlayBrightnessFollowsThePhase)
 
     s.MoveMouse(2, 637);
     s.Frame();
-    SolveWithOneClick(s);
-    RunUntilClearFrame(s, 60);
+    s.SolveWithOneClick();
+    s.RunUntilClearFrame(60);
     s.Frame();
     EXPECT_EQ(underlay(), Dimmed(picture(), 191));
-    RunUntilClearFrame(s, 121);
+    s.RunUntilClearFrame(121);
     s.Frame();
     ASSERT_EQ(g.playState, PlayState::kResults);
     EXPECT_EQ(underlay(), picture());
@@ -131,7 +109,7 @@ TEST(BoardRender, SolveStartsTheClearAnimationAndResultsFollowAfter120Frames)
     GameStepper s(0);
     s.RunToPlay();
     sGameMain& g = *s.Game();
-    SolveWithOneClick(s);
+    s.SolveWithOneClick();
     const std::int32_t solveFrame = g.playFrame - 1;  // counted up after the solve frame was drawn
     EXPECT_EQ(g.clearFrame, solveFrame);
     EXPECT_TRUE(g.IsSolved());
@@ -155,8 +133,8 @@ TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
     GameStepper s(2);  // "Hard": four triangle rows, each flash staggered by 24 frames
     s.RunToPlay();
     sGameMain& g = *s.Game();
-    SolveWithOneClick(s);
-    RunUntilClearFrame(s, 120);
+    s.SolveWithOneClick();
+    s.RunUntilClearFrame(120);
     s.Frame();
     ASSERT_EQ(g.playState, PlayState::kResults);  // f = 120 was drawn in the clear animation
 
@@ -175,7 +153,7 @@ TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
     GameStepper s(0);
     s.RunToPlay();
     sGameMain& g = *s.Game();
-    SolveWithOneClick(s);
+    s.SolveWithOneClick();
     // Board point (160, 120): cell 2, in row 0, which flashes from the solve on.
     auto shown = [&] { return s.Pixel(g.boardLeft + 160, g.boardTop + 120); };
     auto picture = [&] { return PictureColour(g.cropLeft + 160, g.cropTop + 120); };
@@ -185,7 +163,7 @@ TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
     ASSERT_EQ(g.playFrame - g.clearFrame - 1, 2);
     EXPECT_EQ(shown(), Dimmed(picture(), 224)) << "no pieces, no flash, no brightening";
 
-    RunUntilClearFrame(s, 121);
+    s.RunUntilClearFrame(121);
     s.Frame();
     ASSERT_EQ(g.playState, PlayState::kResults);
     g.showingSolution = 1;  // no bar any more to clear it

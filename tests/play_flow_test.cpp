@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/input_script.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shuffle_mirror.h"
 
 namespace {
 
@@ -161,13 +161,7 @@ void RunToPhase(GameStepper& s, Phase phase)
     if (phase == Phase::Instructions) return;
     s.Click(2, 637);
     if (phase == Phase::Playing) return;
-    s.SetOneMoveFromSolved(0, 0);
-    int x = 0, y = 0;
-    s.HexagonCentre(0, 0, &x, &y);
-    s.Click(x, y);
-    s.MoveMouse(2, 637);
-    s.Frames(12);
-    ASSERT_EQ(s.Game()->playState, PlayState::kClearAnimation);
+    s.SolveWithOneClick();
     if (phase == Phase::Clearing) return;
     s.Frames(120);
     ASSERT_EQ(s.Game()->playState, PlayState::kResults);
@@ -239,42 +233,23 @@ bool WholeGameAlive()
     return false;
 }
 
-// The hexagons the shuffle turned, in order, for the kit's generator seeded with `seed`.
-std::vector<std::int32_t> ShuffledHexagons(const BoardModel& layout, std::uint32_t seed)
-{
-    kit::SeedRandom(seed);
-    const std::int32_t n = layout.hexCols * layout.hexRows;
-    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    for (std::int32_t i = 0; i < n; ++i) std::swap(order[i], order[i + KitRandom(n - 1 - i)]);
-    std::vector<std::int32_t> turned;
-    for (std::int32_t k : order) {
-        if (static_cast<std::int32_t>(turned.size()) == n / 2 + 1) break;
-        if (layout.hexPresent[k / layout.hexCols][k % layout.hexCols]) turned.push_back(k);
-    }
-    return turned;
-}
-
 TEST(PlayFlow, WholeGameToTheResultsAndBack)
 {
     // Where the shuffle will leave the board, and the moves that undo it.
     const BoardModel layout = BoardModel::ForDifficulty(0);
-    const std::vector<std::int32_t> turned = ShuffledHexagons(layout, kSeed);
+    const std::vector<Hex> turned = ShuffleMirror(kSeed).Next(0);
     ASSERT_EQ(turned.size(), 3u);
+    // The kit's own generator, seeded as the run will seed it, makes the same board.
     BoardModel check = layout;
     kit::SeedRandom(kSeed);
     check.Shuffle(KitRandom);
     BoardModel replayed = layout;
-    for (std::int32_t k : turned) replayed.RotateHexagon(k / 2, k % 2, 1);
+    for (const Hex& hex : turned) replayed.RotateHexagon(hex.row, hex.col, 1);
     ASSERT_EQ(replayed.pieceAt, check.pieceAt);
 
     // "Easy" on a 640 x 480 picture: hexagon centres in play.
     const int centreX[2][2] = {{203, 355}, {279, 431}};
     const int centreY[2] = {286, 418};
-    auto at = [&](std::int32_t k, int* x, int* y) {
-        *x = centreX[k / 2][k % 2];
-        *y = centreY[k / 2];
-    };
 
     Script script;
     script.Click(140, 2, 637);                           // close the overlay
@@ -285,10 +260,9 @@ TEST(PlayFlow, WholeGameToTheResultsAndBack)
     script.Click(240, centreX[1][0], centreY[1], 1);     // ... and anticlockwise again
     script.At(260, 440, 32);                             // rest on the finished picture
     int frame = 290;
-    for (auto k = turned.rbegin(); k != turned.rend(); ++k, frame += 20) {
-        int x = 0, y = 0;
-        at(*k, &x, &y);
-        script.Click(frame, x, y);
+    for (const Hex& hex : UndoingClicks(turned)) {
+        script.Click(frame, centreX[hex.row][hex.col], centreY[hex.row]);
+        frame += 20;
     }
     const int solveFrame = frame - 20 + 12;
     script.At(solveFrame + 5, 2, 637);

@@ -21,24 +21,6 @@ constexpr std::uint32_t kPictureButton = 0x00C0FF;
 constexpr std::uint32_t kPictureButtonFaint = 0x8BE0F8;    // at alpha 96 over the bar
 constexpr std::uint32_t kPictureButtonShowing = 0x008FBF;  // black at alpha 64 over it
 
-void SolveWithOneClick(GameStepper& s)
-{
-    s.SetOneMoveFromSolved(0, 0);
-    int x = 0;
-    int y = 0;
-    s.HexagonCentre(0, 0, &x, &y);
-    s.Click(x, y);
-    s.MoveMouse(2, 637);
-    s.Frames(12);
-    ASSERT_EQ(s.Game()->playState, PlayState::kClearAnimation);
-}
-
-// Runs frames until the next frame is the `d`-th of the clear animation.
-void RunUntilClearFrame(GameStepper& s, int d)
-{
-    while (s.Game()->playFrame - s.Game()->clearFrame < d) s.Frame();
-}
-
 TEST(StatusBar, MoveCounterAndClockFormats)
 {
     struct Case {
@@ -121,7 +103,7 @@ TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
     GameStepper s(0);
     s.RunToPlay();
     sGameMain& g = *s.Game();
-    SolveWithOneClick(s);
+    s.SolveWithOneClick();
     ASSERT_EQ(g.moveCount, 1);
     const int from = s.FrameCount();
     s.Click(560, 40);  // the undo button, still on screen early in the clear animation
@@ -133,7 +115,7 @@ TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
     for (int f = from; f <= s.FrameCount(); ++f) {
         for (const std::string& event : s.EventsAt(f)) EXPECT_EQ(event.find("undo.wav"), std::string::npos) << event;
     }
-    RunUntilClearFrame(s, 121);
+    s.RunUntilClearFrame(121);
     EXPECT_EQ(g.playState, PlayState::kResults);
     EXPECT_EQ(g.moveCount, 1) << "the results count every move made";
 }
@@ -209,11 +191,11 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
     GameStepper s(0);
     s.RunToPlay();
     s.MoveMouse(2, 637);
-    SolveWithOneClick(s);
+    s.SolveWithOneClick();
     sGameMain& g = *s.Game();
     for (const Case& c : cases) {
         if (c.d > 0) {
-            RunUntilClearFrame(s, c.d);
+            s.RunUntilClearFrame(c.d);
             s.Frame();
         }
         ASSERT_EQ(g.playFrame - g.clearFrame - 1, c.d);
@@ -235,7 +217,7 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
             s.MoveMouse(2, 637);
         }
     }
-    RunUntilClearFrame(s, 120);
+    s.RunUntilClearFrame(120);
     s.Frame();
     EXPECT_EQ(g.playState, PlayState::kResults);
     for (int yy = 0; yy < 64; ++yy) EXPECT_NE(s.Pixel(300, yy), kBar) << "row " << yy;
@@ -245,9 +227,9 @@ TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
 {
     GameStepper s(0);
     s.RunToPlay();
-    SolveWithOneClick(s);
+    s.SolveWithOneClick();
     sGameMain& g = *s.Game();
-    RunUntilClearFrame(s, 121);
+    s.RunUntilClearFrame(121);
     ASSERT_EQ(g.playState, PlayState::kResults);
     g.clearFrame = 3725;
     g.playFrame = 3725 + 300;
@@ -271,9 +253,9 @@ TEST(StatusBar, ResultsTakeTheFirstClickOnlyAfterTheyAppear)
     for (int clickAt : {120, 121}) {
         GameStepper s(0);
         s.RunToPlay();
-        SolveWithOneClick(s);
+        s.SolveWithOneClick();
         sGameMain& g = *s.Game();
-        RunUntilClearFrame(s, clickAt - 1);
+        s.RunUntilClearFrame(clickAt - 1);
         s.Click(300, 300);  // the held count is 1 in frame d = clickAt
         const int frame = s.FrameCount();
         const std::vector<std::string> events = s.EventsAt(frame);
