@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,18 +13,13 @@
 
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kRoot = QUORENTA_SOURCE_DIR;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Where each image is drawn decides how big it may be.
 struct ExpectedImage {
@@ -96,7 +89,7 @@ bool ParseWav(const std::string& bytes, Wav* wav)
 Wav LoadWav(const char* path)
 {
     Wav wav;
-    EXPECT_TRUE(ParseWav(ReadAll(kRoot / path), &wav)) << path;
+    EXPECT_TRUE(ParseWav(ReadFileBytes(kRoot / path), &wav)) << path;
     return wav;
 }
 
@@ -111,7 +104,7 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
     for (const char* dir : {"app", "scenes", "game"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
             if (!entry.is_regular_file()) continue;
-            const std::string text = ReadAll(entry.path());
+            const std::string text = ReadFileBytes(entry.path());
             for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
                 std::string path = (*it)[1];
                 ++named;
@@ -230,7 +223,7 @@ TEST(Assets, BackgroundMusicLoopsWithoutAClick)
 
 TEST(Assets, CreditsNameEveryFileUnderRes)
 {
-    const std::string credits = ReadAll(kRoot / "res/CREDITS.md");
+    const std::string credits = ReadFileBytes(kRoot / "res/CREDITS.md");
     ASSERT_FALSE(credits.empty());
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / "res")) {
         if (!entry.is_regular_file()) continue;

@@ -11,6 +11,7 @@
 #include "game/game_main.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(BoardPositions, OutlineIsDrawnAlongTheCorners)
 {
     auto game = ExtraInPlay();
     const auto frame = RenderReference([&] { game->DrawHexagonOutline(0, 0, KitRGB(255, 0, 0)); });
-    const auto pixel = [&](int x, int y) { return frame[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFFu; };
+    const auto pixel = [&](int x, int y) { return PixelAt(frame, x, y); };
     // Midpoints of the top and bottom edges, the left and right corners, and the centre.
     EXPECT_EQ(pixel(146, 155), 0xFF0000u);
     EXPECT_EQ(pixel(146, 351), 0xFF0000u);

@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kit/files/decoded_files.h"
 #include "kit/draw/png_io.h"
 #include "kit/sound/wav.h"
+#include "tests/support/files.h"
 #include "tests/support/wav_bytes.h"
 
 namespace fs = std::filesystem;
@@ -39,18 +39,13 @@ TEST(DecodedFiles, PngDecodedOnceAndAgainOnlyWhenTheFileChanges)
     EXPECT_EQ(kit::LoadPngFile(path.c_str()), nullptr) << "a removed file is gone";
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(DecodedFiles, WavDecodedOnceAndAgainOnlyWhenTheFileChanges)
 {
     const fs::path path = fs::temp_directory_path() / ("quorenta-wav-" + std::to_string(getpid()) + ".wav");
     fs::remove(path);
     EXPECT_EQ(kit::LoadWavFile(path.c_str()), nullptr) << "no file yet";
 
-    WriteFile(path, WavBytes(8000, 1, {16384, -16384}));
+    WriteFileBytes(path, WavBytes(8000, 1, {16384, -16384}));
     const auto first = kit::LoadWavFile(path.c_str());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->rate, 8000);
@@ -58,14 +53,14 @@ TEST(DecodedFiles, WavDecodedOnceAndAgainOnlyWhenTheFileChanges)
     EXPECT_EQ(kit::LoadWavFile(path.c_str()), first) << "the same decoding again";
     EXPECT_EQ(kit::LoadPngFile(path.c_str()), nullptr) << "a WAV file is no picture";
 
-    WriteFile(path, WavBytes(11025, 2, {8192, -8192, 0, 0, 0, 0}));
+    WriteFileBytes(path, WavBytes(11025, 2, {8192, -8192, 0, 0, 0, 0}));
     const auto second = kit::LoadWavFile(path.c_str());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->rate, 11025);
     EXPECT_EQ(second->samples.size(), 6u);
     EXPECT_EQ(first->samples.size(), 4u) << "a decoding in use is left as it was";
 
-    WriteFile(path, "RIFF");
+    WriteFileBytes(path, "RIFF");
     EXPECT_EQ(kit::LoadWavFile(path.c_str()), nullptr) << "a broken file";
     fs::remove(path);
     EXPECT_EQ(kit::LoadWavFile(path.c_str()), nullptr) << "a removed file is gone";
@@ -91,11 +86,11 @@ TEST(DecodedFiles, PrefetchedFilesMatchADirectRead)
         EXPECT_TRUE(decoded->pixels == pixels) << path;
     }
     for (const char* path : {"res/snd/clear.wav", "res/snd/bgm.wav"}) {
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadFileBytes(path);
         int rate = 0;
         std::vector<float> samples;
-        ASSERT_TRUE(kit::DecodeWav(bytes.data(), bytes.size(), &rate, &samples)) << path;
+        ASSERT_TRUE(kit::DecodeWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &rate, &samples))
+            << path;
         const auto decoded = kit::LoadWavFile(path);
         ASSERT_NE(decoded, nullptr) << path;
         EXPECT_EQ(decoded->rate, rate);

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <random>
 #include <string>
@@ -19,6 +17,7 @@
 #include "kit/system/handles.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -662,12 +661,6 @@ bool WriteRgbaPng(const std::string& path, const std::vector<std::uint8_t>& rgba
     return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST_F(KitDraw, PngImagesKeepTheirAlpha)
@@ -689,7 +682,7 @@ TEST_F(KitDraw, PngImagesKeepTheirAlpha)
     EXPECT_EQ(KitImageFromFile("res/no/such/file.png", 0), -1);
     EXPECT_EQ(KitSoftImageFromFile("res/no/such/file.png"), -1);
     const std::string junk = TempPath("kit_draw_junk.png");
-    std::ofstream(junk) << "not a png";
+    WriteFileBytes(junk, "not a png");
     EXPECT_EQ(KitImageFromFile(junk.c_str(), 0), -1);
     std::remove(junk.c_str());
 }
@@ -754,7 +747,7 @@ TEST_F(KitDraw, WrittenPngsAreByteIdenticalAndReadBack)
     const std::string a = TempPath("kit_draw_a.png"), b = TempPath("kit_draw_b.png");
     ASSERT_TRUE(kit::WritePng(a.c_str(), pixels.data(), N, N));
     ASSERT_TRUE(kit::WritePng(b.c_str(), pixels.data(), N, N));
-    EXPECT_EQ(Bytes(a), Bytes(b));
+    EXPECT_EQ(ReadFileBytes(a), ReadFileBytes(b));
     std::vector<std::uint32_t> back;
     int w = 0, h = 0;
     bool alpha = true;

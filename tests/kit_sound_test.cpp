@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "kit/system/handles.h"
 #include "kit/kit.h"
 #include "kit/sound/sound_internal.h"
+#include "tests/support/files.h"
 #include "tests/support/wav_bytes.h"
 
 namespace {
@@ -99,7 +99,7 @@ protected:
     std::string Write(const std::string& name, const std::string& bytes)
     {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_TRUE(WriteFileBytes(path, bytes)) << path;
         return path;
     }
 

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,8 @@
 #include "kit/draw/frame_changes.h"
 #include "kit/system/handles.h"
 #include "kit/kit.h"
+#include "tests/support/files.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -28,13 +28,7 @@ std::uint32_t Pixel(int x, int y)
     return kit::FramePixels()[y * KIT_FRAME_SIZE + x] & 0xFFFFFF;
 }
 
-std::vector<std::uint32_t> Frame()
-{
-    const std::uint32_t* p = kit::FramePixels();
-    std::vector<std::uint32_t> out(p, p + KIT_FRAME_SIZE * KIT_FRAME_SIZE);
-    for (auto& v : out) v &= 0xFFFFFF;
-    return out;
-}
+std::vector<std::uint32_t> Frame() { return RgbOnly(CopyFrame(kit::FramePixels())); }
 
 struct Box {
     int x1 = KIT_FRAME_SIZE, y1 = KIT_FRAME_SIZE, x2 = -1, y2 = -1;  // inclusive ink extent
@@ -406,10 +400,7 @@ TEST(KitFontCoverage, BundledFontsHaveEveryCharacterOfTheGamesTexts)
         for (const auto& entry : fs::recursive_directory_iterator(base)) {
             const auto ext = entry.path().extension();
             if (ext != ".cpp" && ext != ".h") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            for (const std::string& literal : StringLiterals(text.str())) AddUtf8(literal, &wanted);
+            for (const std::string& literal : StringLiterals(ReadFileBytes(entry.path()))) AddUtf8(literal, &wanted);
             ++files;
         }
     }

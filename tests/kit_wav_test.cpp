@@ -3,36 +3,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit/sound/wav.h"
+#include "tests/support/files.h"
 #include "tests/support/le_bytes.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
-
-std::string Chunk(const char* id, const std::string& body)
-{
-    std::string out(id, 4);
-    Put32(&out, static_cast<std::uint32_t>(body.size()));
-    out += body;
-    if (body.size() % 2) out.push_back('\0');
-    return out;
-}
-
-std::string Fmt(unsigned tag, unsigned channels, std::uint32_t rate, unsigned bits)
-{
-    std::string body;
-    Put16(&body, tag);
-    Put16(&body, channels);
-    Put32(&body, rate);
-    Put32(&body, rate * channels * bits / 8);
-    Put16(&body, channels * bits / 8);
-    Put16(&body, bits);
-    return body;
-}
 
 // The extensible form: the same fields, then the sub-format whose first two bytes are the real tag.
 std::string FmtExtensible(unsigned tag, unsigned channels, std::uint32_t rate, unsigned bits)
@@ -44,13 +23,6 @@ std::string FmtExtensible(unsigned tag, unsigned channels, std::uint32_t rate, u
     Put16(&body, tag);
     body += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     return body;
-}
-
-std::string Riff(const std::string& chunks)
-{
-    std::string out = "RIFF";
-    Put32(&out, static_cast<std::uint32_t>(4 + chunks.size()));
-    return out + "WAVE" + chunks;
 }
 
 std::string Bytes(std::initializer_list<int> values)
@@ -153,8 +125,7 @@ TEST(KitWav, BrokenOrUnsupportedFilesAreRefused)
 // The game's own sounds decode to the samples their 16-bit data holds.
 TEST(KitWav, TheGamesSoundsDecode)
 {
-    std::ifstream file(std::string(QUORENTA_SOURCE_DIR) + "/res/snd/rotate.wav", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadFileBytes(std::string(QUORENTA_SOURCE_DIR) + "/res/snd/rotate.wav");
     ASSERT_GT(bytes.size(), 44u);
     const Decoded d = Decode(bytes);
     ASSERT_TRUE(d.ok);

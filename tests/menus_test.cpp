@@ -19,8 +19,10 @@
 #include "scenes/dissolver.h"
 #include "scenes/pic_selector.h"
 #include "scenes/title.h"
+#include "tests/support/event_log.h"
 #include "tests/support/input_script.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -32,47 +34,7 @@ constexpr std::uint32_t kOrange = 0xFFA000;
 const char* const kDecide = "res/snd/decide.wav";
 const char* const kBgm = "res/snd/bgm.wav";
 
-// ---- input scripts ----------------------------------------------------------
-
-// ---- the scene list and the event log -----------------------------------------
-
-std::vector<int> Layers()
-{
-    std::vector<int> layers;
-    for (const SceneEntry& entry : sceneList) layers.push_back(entry.layer);
-    return layers;
-}
-
-template <class T>
-T* SceneAt(int layer)
-{
-    for (const SceneEntry& entry : sceneList) {
-        if (entry.layer == layer) return dynamic_cast<T*>(entry.scene.get());
-    }
-    return nullptr;
-}
-
-// The event texts logged in one frame, in order.
-std::vector<std::string> EventsAt(const HeadlessResult& result, int frame)
-{
-    std::vector<std::string> out;
-    const std::string prefix = std::to_string(frame) + " ";
-    for (const std::string& line : result.events) {
-        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-    }
-    return out;
-}
-
-// Frames in which an event with exactly this text was logged.
-std::vector<int> FramesOf(const HeadlessResult& result, const std::string& text)
-{
-    std::vector<int> frames;
-    for (const std::string& line : result.events) {
-        const auto space = line.find(' ');
-        if (line.substr(space + 1) == text) frames.push_back(std::stoi(line.substr(0, space)));
-    }
-    return frames;
-}
+// ---- the event log -------------------------------------------------------------
 
 std::string Play(const char* path, const char* mode = "once")
 {
@@ -174,8 +136,8 @@ TEST(Title, ClickOnTheRightEdgeIsIgnoredAndTheSharedEdgeChoosesCredits)
     run.input = Script().Click(5, 448, 400).Click(10, 320, 416).text;
     run.frames = 52;
     const HeadlessResult result = RunHeadless(run);
-    EXPECT_EQ(FramesOf(result, Play(kDecide)), std::vector<int>{10});
-    EXPECT_EQ(FramesOf(result, "add-scene 150"), std::vector<int>{50});
+    EXPECT_EQ(FramesOf(result.events, Play(kDecide)), std::vector<int>{10});
+    EXPECT_EQ(FramesOf(result.events, "add-scene 150"), std::vector<int>{50});
 }
 
 // "ゲームスタート": the box stays lit, the text blinks four frames on and four off, and in
@@ -194,8 +156,8 @@ TEST(Title, StartBlinksFortyFramesThenHandsOverInTheSameFrame)
     };
     const HeadlessResult result = RunHeadless(run);
 
-    EXPECT_EQ(FramesOf(result, Play(kDecide)), std::vector<int>{6});
-    EXPECT_EQ(FramesOf(result, "add-scene 100"), std::vector<int>{0});
+    EXPECT_EQ(FramesOf(result.events, Play(kDecide)), std::vector<int>{6});
+    EXPECT_EQ(FramesOf(result.events, "add-scene 100"), std::vector<int>{0});
     for (int f = 6; f <= 45; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
         EXPECT_EQ(layers[f], std::vector<int>{100});
@@ -205,7 +167,7 @@ TEST(Title, StartBlinksFortyFramesThenHandsOverInTheSameFrame)
         const bool textShown = CountPixels(frame, 192, 352, 448, 416, NearWhite) > 0;
         EXPECT_EQ(textShown, ((f - 6) / 4) % 2 == 0);
     }
-    EXPECT_EQ(EventsAt(result, 46),
+    EXPECT_EQ(EventsAt(result.events, 46),
               (std::vector<std::string>{"sound-volume res/snd/bgm.wav 255", Play(kBgm, "loop"),
                                         "add-scene 300", "remove-scene 100"}));
     EXPECT_EQ(layers[46], std::vector<int>{300});
@@ -235,9 +197,9 @@ TEST(Title, CreditsOpenCloseOnTheSecondHeldFrameAndTheNextChoiceTakes41Frames)
     };
     const HeadlessResult result = RunHeadless(run);
 
-    EXPECT_EQ(FramesOf(result, Play(kDecide)), (std::vector<int>{6, 70}));
-    EXPECT_EQ(FramesOf(result, "add-scene 150"), std::vector<int>{46});
-    EXPECT_EQ(FramesOf(result, "remove-scene 150"), std::vector<int>{61});
+    EXPECT_EQ(FramesOf(result.events, Play(kDecide)), (std::vector<int>{6, 70}));
+    EXPECT_EQ(FramesOf(result.events, "add-scene 150"), std::vector<int>{46});
+    EXPECT_EQ(FramesOf(result.events, "remove-scene 150"), std::vector<int>{61});
     for (int f = 46; f <= 60; ++f) {
         EXPECT_EQ(layers[f], (std::vector<int>{100, 150})) << "frame " << f;
         EXPECT_TRUE(creditsOpen[f]) << "frame " << f;
@@ -262,8 +224,8 @@ TEST(Title, CreditsOpenCloseOnTheSecondHeldFrameAndTheNextChoiceTakes41Frames)
         const bool textShown = CountPixels(result.frames.at(f), 192, 352, 448, 416, NearWhite) > 0;
         EXPECT_EQ(textShown, f <= 74 || f >= 79) << "frame " << f;
     }
-    EXPECT_EQ(FramesOf(result, "add-scene 300"), std::vector<int>{111});
-    EXPECT_EQ(FramesOf(result, "remove-scene 100"), std::vector<int>{111});
+    EXPECT_EQ(FramesOf(result.events, "add-scene 300"), std::vector<int>{111});
+    EXPECT_EQ(FramesOf(result.events, "remove-scene 100"), std::vector<int>{111});
 }
 
 // ---- difficulty selection ----------------------------------------------------
@@ -275,7 +237,7 @@ TEST(DiffSelector, StartsTheMusicAtFullVolume)
     HeadlessRun run = DiffRun();
     run.frames = 2;
     const HeadlessResult result = RunHeadless(run);
-    EXPECT_EQ(EventsAt(result, 1), (std::vector<std::string>{"sound-volume res/snd/bgm.wav 255",
+    EXPECT_EQ(EventsAt(result.events, 1), (std::vector<std::string>{"sound-volume res/snd/bgm.wav 255",
                                                               Play(kBgm, "loop"), "add-scene 300",
                                                               "remove-scene 1"}));
 }
@@ -322,8 +284,8 @@ TEST(DiffSelector, OnlyTheFirstLeftClickCountsAndTheHandOverComesFortyFramesLate
     };
     const HeadlessResult result = RunHeadless(run);
 
-    EXPECT_EQ(FramesOf(result, Play(kDecide)), std::vector<int>{26});
-    EXPECT_EQ(EventsAt(result, 66), (std::vector<std::string>{"add-scene 200", "remove-scene 300"}));
+    EXPECT_EQ(FramesOf(result.events, Play(kDecide)), std::vector<int>{26});
+    EXPECT_EQ(EventsAt(result.events, 66), (std::vector<std::string>{"add-scene 200", "remove-scene 300"}));
     EXPECT_EQ(layers[65], std::vector<int>{300});
     EXPECT_EQ(difficulties[65], 0);
     EXPECT_EQ(difficulties[66], 1);
@@ -461,7 +423,7 @@ TEST_F(PicSelectorTest, SelectionConfirmationWipeAndHandOver)
     EXPECT_EQ(label(5, [](std::uint32_t c) { return Channel(c, 8) < 150; }), 0);
 
     // The sound plays for "決定" only; a missing picture is still selectable.
-    EXPECT_EQ(FramesOf(result, Play(kDecide)), (std::vector<int>{20, 25}));
+    EXPECT_EQ(FramesOf(result.events, Play(kDecide)), (std::vector<int>{20, 25}));
     EXPECT_EQ(state[10], std::make_pair(2, false));
     EXPECT_EQ(PixelAt(frame(10), 418, 178), 0xFF00FFu);   // selection frame on the empty cell
     EXPECT_EQ(PixelAt(frame(10), 412, 240), kMenuBlue);  // hover border
@@ -503,7 +465,7 @@ TEST_F(PicSelectorTest, SelectionConfirmationWipeAndHandOver)
     EXPECT_EQ(PixelAt(frame(120), 100, 200), 0x00FF00u);
     EXPECT_EQ(CountPixels(frame(120), 0, 0, 640, 640, [](std::uint32_t c) { return c == kOrange; }), 0);
     std::vector<std::string> sceneEvents;
-    for (const std::string& text : EventsAt(result, 120)) {
+    for (const std::string& text : EventsAt(result.events, 120)) {
         if (text.find("-scene ") != std::string::npos) sceneEvents.push_back(text);
     }
     EXPECT_EQ(sceneEvents, (std::vector<std::string>{"remove-scene 200", "add-scene 400"}));
@@ -551,8 +513,8 @@ TEST(Dissolver, VeilAndMusicFadeThenANewTitleAlone)
     EXPECT_EQ(volumes[21], std::make_pair(61, 96));
     EXPECT_EQ(volumes.back(), std::make_pair(80, 5));
 
-    EXPECT_EQ(FramesOf(result, Play("res/snd/reset.wav")), std::vector<int>{1});
-    EXPECT_EQ(EventsAt(result, 80),
+    EXPECT_EQ(FramesOf(result.events, Play("res/snd/reset.wav")), std::vector<int>{1});
+    EXPECT_EQ(EventsAt(result.events, 80),
               (std::vector<std::string>{"sound-volume res/snd/bgm.wav 5", "sound-stop res/snd/bgm.wav",
                                         "add-scene 100", "remove-scene 400", "remove-scene 999"}));
     EXPECT_TRUE(standInDestroyed);
@@ -561,8 +523,8 @@ TEST(Dissolver, VeilAndMusicFadeThenANewTitleAlone)
     EXPECT_EQ(layers[81], std::vector<int>{100});
     // The title shows on plain white and is silent.
     EXPECT_EQ(corner[81], kWhite);
-    EXPECT_TRUE(EventsAt(result, 81).empty());
-    EXPECT_TRUE(EventsAt(result, 82).empty());
+    EXPECT_TRUE(EventsAt(result.events, 81).empty());
+    EXPECT_TRUE(EventsAt(result.events, 82).empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -27,21 +28,14 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 // The piece image drawn alone on a white frame (transparent pixels stay white).
 std::vector<std::uint32_t> DrawPiece(int image)
 {
-    auto frame = RenderReference([&] { KitImageDraw(0, 0, image, 1); });
-    for (auto& pixel : frame) pixel &= 0xFFFFFFu;
-    return frame;
-}
-
-std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
-{
-    return frame[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+    return RgbOnly(RenderReference([&] { KitImageDraw(0, 0, image, 1); }));
 }
 
 // Pixels of row y of a piece that are not transparent.
 int KeptInRow(const std::vector<std::uint32_t>& piece, int width, int y)
 {
     int kept = 0;
-    for (int x = 0; x < width; ++x) kept += At(piece, x, y) != kWhite ? 1 : 0;
+    for (int x = 0; x < width; ++x) kept += PixelAt(piece, x, y) != kWhite ? 1 : 0;
     return kept;
 }
 
@@ -75,7 +69,7 @@ TEST(PiecePreparation, EasyPiecesAreCutFromThePictureAndMasked)
         int wrong = 0;
         for (int y = 0; y < 131; ++y) {
             for (int x = 0; x < 152; ++x) {
-                const std::uint32_t pixel = At(piece, x, y);
+                const std::uint32_t pixel = PixelAt(piece, x, y);
                 if (pixel != kWhite && pixel != PictureColour(54 + cx + x, 43 + cy + y)) ++wrong;
             }
         }
@@ -93,11 +87,11 @@ TEST(PiecePreparation, OddStartCutsHalfATriangleFurtherLeftWithTheSameMasks)
     // Cell 1 (a downward cell) is cut from the crop's left edge; cell 0 from 76 pixels left of
     // it, so its first 22 columns lie outside the picture and stay blank.
     const auto down = DrawPiece(game->pieceImages[1]);
-    EXPECT_EQ(At(down, 0, 0), PictureColour(54, 43));
+    EXPECT_EQ(PixelAt(down, 0, 0), PictureColour(54, 43));
     EXPECT_EQ(KeptInRow(down, 152, 2), 150);
     const auto up = DrawPiece(game->pieceImages[0]);
-    EXPECT_EQ(At(up, 21, 120), kWhite);
-    EXPECT_EQ(At(up, 22, 120), PictureColour(0, 163));
+    EXPECT_EQ(PixelAt(up, 21, 120), kWhite);
+    EXPECT_EQ(PixelAt(up, 22, 120), PictureColour(0, 163));
     EXPECT_EQ(KeptInRow(up, 152, 1), 2);
 }
 

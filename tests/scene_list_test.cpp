@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "app/scene_list.h"
+#include "tests/support/scenes.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ protected:
     {
         DestroyAllScenes();
         quitRequested = false;
-    }
-    static std::vector<int> Layers()
-    {
-        std::vector<int> layers;
-        for (const auto& entry : sceneList) layers.push_back(entry.layer);
-        return layers;
     }
 };
 
