@@ -1,30 +1,9 @@
-// Drawing and animation of the board: the dimmed picture, the pieces, their slides and the clear flash.
+// Drawing of the board: the dimmed picture, the pieces, their slides and the clear flash.
 #include "game/game_main.h"
 #include "kit/kit.h"
 
-void sGameMain::DrawBoard()
+void sGameMain::DrawBoard() const
 {
-    PlaceBoard();
-
-    // A rotation only changes the board when its last frame is reached, so the
-    // board never holds a half-applied move while it is drawn.
-    if (animFrame >= 0) {
-        ++animFrame;
-        if (animFrame == animLength) {
-            RotateHexagon(rotRow, rotCol, rotDir);
-            animFrame = -1;
-            if (rotIsUndo) {
-                // Only one move can be taken back.
-                lastCol = -1;
-                lastRow = -1;
-            }
-            if (IsSolved()) {
-                clearFrame = playFrame;
-                playState = PlayState::kClearAnimation;
-            }
-        }
-    }
-
     const int pictureX = boardLeft - cropLeft;
     const int pictureY = boardTop - cropTop;
     if (playState >= PlayState::kResults) {

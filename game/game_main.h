@@ -36,8 +36,8 @@ public:
     void ShuffleBoard();
     void PrepareStep();
 
-    // Drawing and animation of the board (board_render.cpp).
-    void DrawBoard();
+    // Drawing of the board (board_render.cpp); PlaceBoard and StepRotation come first.
+    void DrawBoard() const;
 
     // The play frame, the instructions and the mouse on the board (play_flow.cpp).
     void PlayFrame();
@@ -47,6 +47,7 @@ public:
     // Rotations (rotation.cpp).
     bool HexagonUsable(std::int32_t row, std::int32_t col) const;  // present and inside the layout
     std::int32_t StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir);
+    void StepRotation();
 
     // The status bar (status_bar.cpp).
     void DrawStatusBar();

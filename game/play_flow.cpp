@@ -21,6 +21,8 @@ constexpr std::int32_t kBlinkWrap = std::numeric_limits<std::int32_t>::max() / 6
 void sGameMain::PlayFrame()
 {
     // Each step sees the state the previous one left, within the same frame.
+    PlaceBoard();    // from the phase found at the start of the frame
+    StepRotation();  // may end a rotation and solve the board before anything is drawn
     DrawBoard();
     if (playState < PlayState::kResults) DrawStatusBar();
     if (playState >= PlayState::kClearAnimation) DrawClearAndResults();

@@ -1,4 +1,5 @@
-// Rotations of a hexagon: which hexagons can turn, and starting a move or an undo.
+// Rotations of a hexagon: which hexagons can turn, starting a move or an undo, and the step that
+// advances it frame by frame, applies it at its last frame and detects the solve.
 #include <cstdint>
 
 #include "game/game_main.h"
@@ -28,4 +29,24 @@ std::int32_t sGameMain::StartRotation(std::int32_t row, std::int32_t col, bool i
         animLength = 30;
     }
     return 1;
+}
+
+// A rotation only changes the board when its last frame is reached, so the board never holds a
+// half-applied move while it is drawn. A solve can only follow the end of a rotation.
+void sGameMain::StepRotation()
+{
+    if (animFrame < 0) return;
+    ++animFrame;
+    if (animFrame != animLength) return;
+    RotateHexagon(rotRow, rotCol, rotDir);
+    animFrame = -1;
+    if (rotIsUndo) {
+        // Only one move can be taken back.
+        lastCol = -1;
+        lastRow = -1;
+    }
+    if (IsSolved()) {
+        clearFrame = playFrame;
+        playState = PlayState::kClearAnimation;
+    }
 }
