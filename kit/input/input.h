@@ -13,8 +13,20 @@ void FeedButtonState(int buttons);
 // The pointer in frame pixels (0 ... 639 inside the frame; outside it, not clamped).
 void FeedMotion(int x, int y);
 // A key press, named as SDL names keys ("Escape", "F11", "Return", "Tab", "Left", "M");
-// `alt` when an Alt key is held. Key releases and auto-repeats are not fed.
-void FeedKey(const char* name, bool alt);
+// `alt` / `shift` when an Alt / Shift key is held; `repeat` for the desktop's auto-repeat of a
+// held key (only the focus moves take those).
+void FeedKey(const char* name, bool alt, bool shift = false, bool repeat = false);
+// A key release: what is shown while a key is held (P: the finished picture) ends.
+void FeedKeyUp(const char* name);
+
+// Game controller buttons, named as SDL's game controller names them.
+enum class PadButton { A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight };
+// A button's name ("a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+// "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright") to the button; false if unknown.
+bool PadButtonFromName(const char* name, PadButton* button);
+void FeedPadButton(PadButton button, bool down);
+// The left stick, each axis -32768 ... 32767 as SDL reports it.
+void FeedPadStick(int x, int y);
 // The window's close button.
 void FeedClose();
 // The window was destroyed, or the session is ending: the program ends.

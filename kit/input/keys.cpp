@@ -2,6 +2,7 @@
 #include <string>
 
 #include "kit/platform/backend.h"
+#include "kit/platform/state_store.h"
 #include "kit/input/dialog_internal.h"
 #include "kit/input/input.h"
 #include "kit/input/keys_internal.h"
@@ -37,6 +38,7 @@ void ToggleFullscreen()
     if (!HasBackend() || !CurrentBackend().SetFullscreen(!fullscreen)) return;
     fullscreen = !fullscreen;
     KitLogEvent(fullscreen ? "window fullscreen" : "window windowed");
+    SettingsChanged(muted, fullscreen);  // kept for the next start
 }
 
 void ToggleMute()
@@ -44,11 +46,12 @@ void ToggleMute()
     muted = !muted;
     SetMuted(muted);
     KitLogEvent(muted ? "mute on" : "mute off");
+    SettingsChanged(muted, fullscreen);
 }
 
-void FeedKey(const char* name, bool alt)
+void FeedKey(const char* name, bool alt, bool, bool repeat)
 {
-    if (!name || !*name) return;
+    if (!name || !*name || repeat) return;
     KitLogEvent((std::string("key ") + (alt ? "Alt+" : "") + name).c_str());
     if (DialogKey(name, alt)) return;
     if (KeyIs(name, "Escape")) {
@@ -59,5 +62,7 @@ void FeedKey(const char* name, bool alt)
         ToggleMute();
     }
 }
+
+void FeedKeyUp(const char*) {}
 
 }  // namespace kit

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/platform/backend.h"
+#include "kit/platform/state_store.h"
 #include "kit/platform/frame_pacer.h"
 #include "kit/platform/sdl/desktop.h"
 #include "kit/platform/sdl/scale_smooth.h"
@@ -120,6 +121,9 @@ public:
             std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
             SDL_UpdateWindowSurface(window_);
         }
+        // Game controllers, those plugged in now (SDL sends an added event for each) and later.
+        // An SDL built without them plays on without.
+        padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         pacer_.Restart(Clock::now());
         return true;
     }
@@ -139,6 +143,8 @@ public:
         if (WindowDestroyedFromOutside()) FeedGone();
         // Inactive or minimised: wait for the window to come back, so the whole
         // game, its clock included, stands still. A close ends the wait at once.
+        const bool pausing = (paused_ || minimised_) && !CloseUnderWay();
+        if (pausing) PausePads(true);
         while ((paused_ || minimised_) && !CloseUnderWay()) {
             const auto before = Clock::now();
             const bool got = SDL_WaitEvent(&event) != 0;
@@ -154,6 +160,7 @@ public:
                 Repaint();
             }
         }
+        if (pausing) PausePads(false);
         FeedPointer();
     }
 
@@ -311,6 +318,7 @@ public:
     void Shutdown() override
     {
         CloseAudio();
+        ClosePads();
         if (frame_) SDL_FreeSurface(frame_);
         frame_ = nullptr;
         DetachDisplay();
@@ -449,10 +457,17 @@ private:
             return;
         }
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0) {
-                FeedKey(SDL_GetKeyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_ALT) != 0);
-            }
+            FeedKey(SDL_GetKeyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_ALT) != 0,
+                    (event.key.keysym.mod & KMOD_SHIFT) != 0, event.key.repeat != 0);
             return;
+        case SDL_KEYUP: FeedKeyUp(SDL_GetKeyName(event.key.keysym.sym)); return;
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which); return;
+        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which); return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            PadButtonChanged(event.cbutton.which, event.cbutton.button, event.cbutton.state == SDL_PRESSED);
+            return;
+        case SDL_CONTROLLERAXISMOTION: PadAxisMoved(event.caxis.which, event.caxis.axis, event.caxis.value); return;
         case SDL_SYSWMEVENT:
             if (IsWindowDestroyedEvent(event)) FeedGone();
             return;
@@ -463,10 +478,16 @@ private:
         case SDL_WINDOWEVENT_CLOSE: FeedClose(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: wholeNext_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: paused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            paused_ = true;
+            WindowHidden();  // the game in progress is kept, clock and all
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: paused_ = false; break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            WindowHidden();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
@@ -486,15 +507,134 @@ private:
 
     // Moves what the display has sent into SDL's queue. While the display is quiet SDL's pump
     // is left out, but it still runs ten times a second for what reaches SDL by other ways
-    // (a termination signal, the screen saver's timer, focus changes it holds back).
+    // (a termination signal, the screen saver's timer, focus changes it holds back, a game
+    // controller plugged in). Open controllers are read every time.
     void PumpDisplay()
     {
         const auto now = Clock::now();
         lastPump_ = now;
         const bool afterQuietWait = now - quietWaitEnded_ < std::chrono::milliseconds(1);
-        if (now - lastFullPump_ < std::chrono::milliseconds(100) && DisplayQuiet(afterQuietWait)) return;
+        if (now - lastFullPump_ < std::chrono::milliseconds(100) && DisplayQuiet(afterQuietWait)) {
+            if (!pads_.empty()) SDL_GameControllerUpdate();
+            return;
+        }
         SDL_PumpEvents();
         lastFullPump_ = now;
+    }
+
+    // ---- Game controllers: their buttons and left stick, fed to the kit as they change ----
+
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        SDL_JoystickID id = -1;
+        unsigned held = 0;  // by PadButton
+        int x = 0;
+        int y = 0;
+    };
+
+    static unsigned Bit(PadButton button) { return 1u << static_cast<unsigned>(button); }
+
+    // Buttons held on any controller: two controllers pressing one button are one press.
+    unsigned HeldOnPads() const
+    {
+        unsigned held = 0;
+        for (const Pad& pad : pads_) held |= pad.held;
+        return held;
+    }
+
+    Pad* FindPad(SDL_JoystickID id)
+    {
+        for (Pad& pad : pads_) {
+            if (pad.id == id) return &pad;
+        }
+        return nullptr;
+    }
+
+    void OpenPad(int deviceIndex)
+    {
+        SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+        if (!controller) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (FindPad(id)) {
+            SDL_GameControllerClose(controller);  // already open: SDL counts the second opening
+            return;
+        }
+        pads_.push_back(Pad{controller, id});
+    }
+
+    // Sets a controller's buttons, feeding the kit what changed among all controllers' buttons.
+    void SetHeld(Pad& pad, unsigned held)
+    {
+        const unsigned before = HeldOnPads();
+        pad.held = held;
+        const unsigned after = HeldOnPads();
+        for (unsigned b = 0; b <= static_cast<unsigned>(PadButton::DpadRight); ++b) {
+            const PadButton button = static_cast<PadButton>(b);
+            if ((before ^ after) & Bit(button)) FeedPadButton(button, (after & Bit(button)) != 0);
+        }
+    }
+
+    // A controller unplugged, or all of them at a pause: nothing it held stays held.
+    void LetGo(Pad& pad)
+    {
+        SetHeld(pad, 0);
+        if (pad.x != 0 || pad.y != 0) {
+            pad.x = 0;
+            pad.y = 0;
+            FeedPadStick(0, 0);
+        }
+    }
+
+    void ClosePad(SDL_JoystickID id)
+    {
+        Pad* pad = FindPad(id);
+        if (!pad) return;
+        LetGo(*pad);
+        SDL_GameControllerClose(pad->controller);
+        pads_.erase(pads_.begin() + (pad - pads_.data()));
+    }
+
+    void ClosePads()
+    {
+        for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+        pads_.clear();
+        if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        padsUp_ = false;
+    }
+
+    void PadButtonChanged(SDL_JoystickID id, Uint8 sdlButton, bool down)
+    {
+        Pad* pad = FindPad(id);
+        PadButton button{};
+        // SDL's names for the buttons are the kit's; the ones the kit has no use for are left out.
+        if (!pad || !PadButtonFromName(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(sdlButton)),
+                                       &button)) {
+            return;
+        }
+        SetHeld(*pad, down ? pad->held | Bit(button) : pad->held & ~Bit(button));
+    }
+
+    void PadAxisMoved(SDL_JoystickID id, Uint8 axis, Sint16 value)
+    {
+        Pad* pad = FindPad(id);
+        if (!pad || (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY)) return;
+        (axis == SDL_CONTROLLER_AXIS_LEFTX ? pad->x : pad->y) = value;
+        FeedPadStick(pad->x, pad->y);
+    }
+
+    // SDL drops a controller's presses while the window is inactive, but reading the
+    // controllers would turn the pause's wait into polling every millisecond: they are not read
+    // during the pause, nothing stays held through it, and what they sent meanwhile is dropped.
+    void PausePads(bool pausing)
+    {
+        if (!padsUp_) return;
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, pausing ? "0" : "1");
+        if (pausing) {
+            for (Pad& pad : pads_) LetGo(pad);
+        } else {
+            SDL_GameControllerUpdate();
+            SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
+        }
     }
 
     // The frame loop reads the buttons after the pacing sleep and pumps again at the top of the
@@ -522,6 +662,8 @@ private:
     void* mixUser_ = nullptr;
     bool videoUp_ = false;
     bool audioUp_ = false;
+    bool padsUp_ = false;
+    std::vector<Pad> pads_;
     bool paused_ = false;
     bool minimised_ = false;
     // The window surface shows the last frame unless this is set or the surface changed.
