@@ -124,7 +124,8 @@ zlib_build() {
     local key
     key="zlib $(debian_version "$src") ${flags[*]} $("$cc" --version | sed -n 1p)"
     stamp_matches "$prefix" zlib "$key" && return 0
-    echo "building zlib $(debian_version "$src") with $cc"
+    local script=${0##*/}
+    echo "${script%.sh}: building zlib $(debian_version "$src") with $cc"
     local names=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate
                  inftrees trees uncompr zutil)
     rm -rf "$work"
