@@ -1,0 +1,19 @@
+// Store writes where the build has no threads: done at once (in the browser one storage call each).
+#include "kit/platform/state_ops.h"
+#include "kit/platform/state_writer.h"
+
+namespace kit {
+
+void QueueStateWrite(const std::string& place, const std::string& name, std::string data)
+{
+    DoStateOp(StateOp{place, name, false, std::move(data)});
+}
+
+void QueueStateRemove(const std::string& place, const std::string& name)
+{
+    DoStateOp(StateOp{place, name, true, {}});
+}
+
+void FinishStateWrites() {}
+
+}  // namespace kit
