@@ -121,9 +121,6 @@ public:
             std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
             SDL_UpdateWindowSurface(window_);
         }
-        // Game controllers, those plugged in now (SDL sends an added event for each) and later.
-        // An SDL built without them plays on without.
-        padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         pacer_.Restart(Clock::now());
         return true;
     }
@@ -197,6 +194,7 @@ public:
             shownWidth_ = surface->w;
             shownHeight_ = surface->h;
         }
+        if (!padsTried_) StartPads();
         Pace();
         return true;
     }
@@ -524,6 +522,15 @@ private:
 
     // ---- Game controllers: their buttons and left stick, fed to the kit as they change ----
 
+    // Those plugged in now (SDL sends an added event for each) and later. Started once the
+    // first frame is shown, which their 10-20 ms would otherwise hold back. An SDL built
+    // without them plays on without.
+    void StartPads()
+    {
+        padsTried_ = true;
+        padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+
     struct Pad {
         SDL_GameController* controller = nullptr;
         SDL_JoystickID id = -1;
@@ -662,6 +669,7 @@ private:
     void* mixUser_ = nullptr;
     bool videoUp_ = false;
     bool audioUp_ = false;
+    bool padsTried_ = false;
     bool padsUp_ = false;
     std::vector<Pad> pads_;
     bool paused_ = false;
