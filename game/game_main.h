@@ -30,6 +30,8 @@ public:
     // The outline's six corners, clockwise from the upper left (xs and ys hold six each).
     void HexagonCorners(std::int32_t hr, std::int32_t hc, std::int32_t* xs, std::int32_t* ys) const;
     void HexagonAtMouse(std::int32_t* row, std::int32_t* col) const;
+    // The present hexagons' centres for the keyboard and pad focus.
+    void ListHexagonTargets() const;
     void HexagonAtPoint(int mx, int my, std::int32_t* row, std::int32_t* col) const;
 
     // Preparation of the piece images, then the shuffle and the opening wipe (piece_preparation.cpp).
@@ -91,4 +93,10 @@ public:
     int howToImage = -1;
     std::int32_t playFrame = 0;
     std::int32_t clearFrame = 0;
+    // A turn or an undo asked for while a rotation runs; it starts when the rotation ends (the
+    // latest asked wins). Row -1: no turn waits.
+    std::int32_t waitingRow = -1;
+    std::int32_t waitingCol = -1;
+    std::int32_t waitingDir = 0;
+    bool waitingUndo = false;
 };

@@ -2,6 +2,7 @@
 // and the highlight and click that start a rotation.
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "app/globals.h"
 #include "game/game_main.h"
@@ -64,27 +65,69 @@ void sGameMain::DrawInstructions()
     }
 }
 
+void sGameMain::ListHexagonTargets() const
+{
+    std::vector<int> points;
+    int first = 0;
+    std::int64_t nearest = -1;
+    for (std::int32_t r = 0; r < hexRows; ++r) {
+        for (std::int32_t c = 0; c < hexCols; ++c) {
+            if (!HexagonUsable(r, c)) continue;
+            std::int32_t x = 0;
+            std::int32_t y = 0;
+            HexagonCentre(r, c, &x, &y);
+            // The focus starts nearest the board's middle; ties go to the first in reading order.
+            const std::int64_t dx = x - 320;
+            const std::int64_t dy = y - 352;
+            const std::int64_t distance = dx * dx + dy * dy;
+            if (nearest < 0 || distance < nearest) {
+                nearest = distance;
+                first = static_cast<int>(points.size() / 2);
+            }
+            points.push_back(x);
+            points.push_back(y);
+        }
+    }
+    KitFocusTargets(kFocusBoard, points.data(), static_cast<int>(points.size() / 2), first);
+}
+
 void sGameMain::HandleBoardMouse()
 {
+    ListHexagonTargets();
     std::int32_t row = 0;
     std::int32_t col = 0;
     HexagonAtMouse(&row, &col);
-    if (!HexagonUsable(row, col)) return;
+    const bool usable = HexagonUsable(row, col);
+    if (usable) {
+        KitBlend(KIT_BLEND_ADD, 255 - (playFrame % 40) * 192 / 40);
+        DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
+        KitBlend(KIT_BLEND_NONE, 0);
+    }
 
-    KitBlend(KIT_BLEND_ADD, 255 - (playFrame % 40) * 192 / 40);
-    DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
-    KitBlend(KIT_BLEND_NONE, 0);
-
-    // The highlight shows during a rotation, but clicks wait for it to end.
-    if (animFrame != -1) return;
-    int dir = 0;
-    if (leftHeldFrames == 1) {
+    int dir = -1;
+    if (usable && leftHeldFrames == 1) {
         dir = 0;
-    } else if (rightHeldFrames == 1) {
+    } else if (usable && rightHeldFrames == 1) {
         dir = 1;
-    } else {
+    }
+    if (animFrame != -1) {
+        // A turn asked for during a rotation waits for it to end; the latest one asked wins.
+        if (dir >= 0) {
+            waitingRow = row;
+            waitingCol = col;
+            waitingDir = dir;
+            waitingUndo = false;
+        }
         return;
     }
+    if (dir < 0 && waitingRow >= 0) {
+        // The rotation ended in this frame: the waiting turn starts as if asked for now.
+        row = waitingRow;
+        col = waitingCol;
+        dir = waitingDir;
+    }
+    waitingRow = -1;
+    if (dir < 0) return;
     KitSoundPlay(rotateSound, KIT_PLAY_ONCE, 1);
     if (StartRotation(row, col, false, dir) == 1) animFrame = 0;
 }

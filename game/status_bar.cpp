@@ -12,6 +12,11 @@ void sGameMain::DrawStatusBar()
     const bool animating = animFrame >= 0;
     KitBox(0, y0, 640, y0 + 64, KitRGB(224, 244, 244), 1);
 
+    if (playState == PlayState::kPlaying) {
+        // The keys for the two buttons click or rest on them as the mouse would.
+        KitFocusAction(KIT_FOCUS_UNDO, 568, y0 + 32);
+        KitFocusAction(KIT_FOCUS_PEEK, 440, y0 + 32);
+    }
     int mx = 0;
     int my = 0;
     KitMousePosition(&mx, &my);
@@ -32,14 +37,29 @@ void sGameMain::DrawStatusBar()
         DrawHexagonOutline(lastRow, lastCol, KitRGB(0, 255, 0));
         KitBlend(KIT_BLEND_NONE, 0);
     }
+    const bool onUndo = mx >= 512 && mx <= 623 && my >= y0 + 16 && my <= y0 + 47;
+    if (animating && onUndo && leftHeldFrames == 1 && playState < PlayState::kClearAnimation && lastCol >= 0 &&
+        lastRow >= 0) {
+        // Asked for during a rotation: the undo waits for it to end, instead of any turn waiting.
+        waitingUndo = true;
+        waitingRow = -1;
+    }
+    bool undoNow = false;
     if (undoHovered) {
         KitBlend(KIT_BLEND_ALPHA, 64);
         KitBox(512, y0 + 16, 624, y0 + 48, KitRGB(0, 0, 0), 1);
         KitBlend(KIT_BLEND_NONE, 0);
-        if (leftHeldFrames == 1 && StartRotation(lastRow, lastCol, true, lastDir == 0 ? 1 : 0) == 1) {
-            KitSoundPlay(undoSound, KIT_PLAY_ONCE, 1);
-            animFrame = 0;
-        }
+        undoNow = leftHeldFrames == 1;
+    }
+    if (!animating) {
+        // A waiting undo starts the frame its rotation ends, if there is still a move to take back.
+        undoNow = undoNow || (waitingUndo && undoEnabled);
+        waitingUndo = false;
+    }
+    if (undoNow && StartRotation(lastRow, lastCol, true, lastDir == 0 ? 1 : 0) == 1) {
+        KitSoundPlay(undoSound, KIT_PLAY_ONCE, 1);
+        animFrame = 0;
+        waitingRow = -1;
     }
     const char* undoLabel = "一つ戻す";
     KitTextDraw(568 - KitTextWidth(undoLabel, 16, uiFont) / 2, y0 + 24, undoLabel, KitRGB(255, 255, 255), uiFont);

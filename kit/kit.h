@@ -41,6 +41,20 @@ int KitMousePosition(int* x, int* y);
 int KitCloseEndsProgram(int flag);
 int KitCloseRequested(int clear);
 
+// ---- keyboard and pad focus ---------------------------------------------------
+// While keys or a pad play, the mouse position reads as the focused thing. A screen lists its
+// clickable things in each frame it takes clicks, before it reads the mouse: `count` points as
+// x, y pairs in reading order, `first` the one the focus starts on. `screen` names the screen; a
+// screen the last frame did not list starts with no focus.
+int KitFocusTargets(int screen, const int* points, int count, int first);
+enum KitFocusActionKind : int {
+    KIT_FOCUS_UNDO = 0,  // Backspace, U, the pad's X: a left click on this point
+    KIT_FOCUS_PEEK = 1,  // P or the pad's Y held: the pointer rests on this point while held
+};
+int KitFocusAction(int action, int x, int y);
+// The screen takes Escape (and the pad's B) as "back" in this frame; 1 when one was pressed.
+int KitFocusBack();
+
 // ---- random -----------------------------------------------------------------
 int KitRandom(int max);
 

@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "kit/kit.h"
+#include "scenes/dissolver.h"
 #include "scenes/pic_selector.h"
 
 namespace {
@@ -40,7 +41,17 @@ void sDiffSelector::Update()
 
     int mx = 0;
     int my = 0;
+    if (!hasChosen && !leaving) {
+        static constexpr int kTargets[] = {256, 280, 256, 344, 256, 408, 256, 472};
+        KitFocusTargets(kFocusDifficulty, kTargets, 4, 0);
+        if (KitFocusBack() == 1) {
+            // Escape: back to the title through the same fade as after a game.
+            leaving = true;
+            AddScene(new sDissolver(300), 999);
+        }
+    }
     KitMousePosition(&mx, &my);
+    if (leaving) mx = my = -1;  // fading out: nothing reacts
 
     for (int i = 0; i < 4; ++i) {
         const DiffButton& button = kButtons[i];

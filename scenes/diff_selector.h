@@ -16,4 +16,5 @@ public:
     std::int32_t choice = -1;
     std::int32_t choiceFrame = 0;
     bool hasChosen = false;
+    bool leaving = false;  // Escape: the fade back to the title runs
 };

@@ -28,7 +28,7 @@ void sDissolver::Update()
     if (before == 79) {
         KitSoundStop(bgmSound);
         AddScene(new sTitle(), 100);
-        RemoveScene(400);
+        RemoveScene(leavingLayer);
         // Destroys this scene; nothing of it may be touched afterwards.
         RemoveScene(999);
     }

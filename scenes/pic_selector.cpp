@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "game/game_main.h"
 #include "kit/kit.h"
+#include "scenes/dissolver.h"
 
 void sPicSelector::Init()
 {
@@ -28,7 +29,17 @@ void sPicSelector::Update()
 
     int mx = 0;
     int my = 0;
+    if (!hasChosen && !leaving) {
+        static constexpr int kTargets[] = {160, 240, 320, 240, 480, 240, 160, 392, 320, 392, 480, 392, 320, 520};
+        // The decide button counts once a picture is selected.
+        KitFocusTargets(kFocusPicture, kTargets, picture >= 0 ? 7 : 6, 0);
+        if (KitFocusBack() == 1) {
+            leaving = true;
+            AddScene(new sDissolver(200), 999);
+        }
+    }
     KitMousePosition(&mx, &my);
+    if (leaving) mx = my = -1;  // fading out: nothing reacts
 
     for (int k = 0; k < 6; ++k) {
         const int x = 96 + 160 * (k % 3);

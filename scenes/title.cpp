@@ -46,6 +46,10 @@ void sTitle::Update()
     KitImageDraw(0, 128, logoImage, 1);
     KitTextDraw(32, 592, "第 1 回 ZAV 提出作品", KitRGB(0, 0, 0), uiFont);
 
+    if (choice == -1 && !creditsOpen) {
+        static constexpr int kTargets[] = {320, 384, 320, 448};
+        KitFocusTargets(kFocusTitle, kTargets, 2, 0);
+    }
     int mx = 0;
     int my = 0;
     KitMousePosition(&mx, &my);

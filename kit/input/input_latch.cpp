@@ -2,6 +2,7 @@
 #include "kit/input/input.h"
 
 #include "kit/input/dialog_internal.h"
+#include "kit/input/focus_internal.h"
 
 namespace kit {
 namespace {
@@ -53,6 +54,8 @@ void FeedButtonState(int buttons)
 
 void FeedMotion(int x, int y)
 {
+    // The pointer's own moves take over from the keys; the same place fed again is no move.
+    if (x != pointerX || y != pointerY) FocusPointerMoved();
     pointerX = x;
     pointerY = y;
 }
@@ -76,6 +79,8 @@ void ResetInput()
     pointerY = 0;
     closePresses = 0;
     gone = false;
+    ResetFocus();
+    ResetPad();
 }
 
 int ReadButtons() { return latch.Read(); }

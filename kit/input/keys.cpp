@@ -4,6 +4,7 @@
 #include "kit/platform/backend.h"
 #include "kit/platform/state_store.h"
 #include "kit/input/dialog_internal.h"
+#include "kit/input/focus_internal.h"
 #include "kit/input/input.h"
 #include "kit/input/keys_internal.h"
 #include "kit/kit.h"
@@ -49,20 +50,36 @@ void ToggleMute()
     SettingsChanged(muted, fullscreen);
 }
 
-void FeedKey(const char* name, bool alt, bool, bool repeat)
+void FeedKey(const char* name, bool alt, bool shift, bool repeat)
 {
-    if (!name || !*name || repeat) return;
-    KitLogEvent((std::string("key ") + (alt ? "Alt+" : "") + name).c_str());
+    if (!name || !*name) return;
+    if (repeat) {
+        // Only the focus moves repeat while held; the rest act once per press.
+        if (alt || DialogOpen()) return;
+        const bool move = KeyIs(name, "Left") || KeyIs(name, "Right") || KeyIs(name, "Up") ||
+                          KeyIs(name, "Down") || KeyIs(name, "Tab");
+        if (!move) return;
+        KitLogEvent((std::string("key ") + (shift ? "Shift+" : "") + name).c_str());
+        FocusKey(name, shift, true);
+        return;
+    }
+    KitLogEvent((std::string("key ") + (alt ? "Alt+" : "") + (shift ? "Shift+" : "") + name).c_str());
     if (DialogKey(name, alt)) return;
     if (KeyIs(name, "Escape")) {
+        if (!alt && FocusBack()) return;
         FeedClose();
     } else if (KeyIs(name, "F11") || (alt && (KeyIs(name, "Return") || KeyIs(name, "Keypad Enter")))) {
         ToggleFullscreen();
     } else if (KeyIs(name, "M") && !alt) {
         ToggleMute();
+    } else if (!alt) {
+        FocusKey(name, shift, false);
     }
 }
 
-void FeedKeyUp(const char*) {}
+void FeedKeyUp(const char* name)
+{
+    if (name) FocusKeyUp(name);
+}
 
 }  // namespace kit

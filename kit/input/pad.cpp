@@ -2,6 +2,12 @@
 #include "kit/input/input.h"
 
 #include <cstring>
+#include <string>
+
+#include "kit/input/dialog_internal.h"
+#include "kit/input/focus_internal.h"
+#include "kit/input/keys_internal.h"
+#include "kit/kit.h"
 
 namespace kit {
 namespace {
@@ -43,8 +49,105 @@ bool PadButtonFromName(const char* name, PadButton* button)
     return false;
 }
 
-void FeedPadButton(PadButton, bool) {}
+namespace {
 
-void FeedPadStick(int, int) {}
+constexpr int kDeadZone = 12000;  // of 32767: a resting stick drifts well below this
+int stickX = 0;
+int stickY = 0;
+int dpadX = 0;
+int dpadY = 0;
+
+const char* NameOf(PadButton button)
+{
+    for (const PadName& entry : kPadNames) {
+        if (entry.button == button) return entry.name;
+    }
+    return "?";
+}
+
+// The D-pad in a question: the box's own keys.
+const char* DpadKey(PadButton button)
+{
+    switch (button) {
+    case PadButton::DpadUp: return "Up";
+    case PadButton::DpadDown: return "Down";
+    case PadButton::DpadLeft: return "Left";
+    default: return "Right";
+    }
+}
+
+}  // namespace
+
+void FeedPadButton(PadButton button, bool down)
+{
+    KitLogEvent((std::string("pad ") + NameOf(button) + (down ? "" : " up")).c_str());
+    const bool dpad = button == PadButton::DpadUp || button == PadButton::DpadDown ||
+                      button == PadButton::DpadLeft || button == PadButton::DpadRight;
+    if (dpad) {
+        const int dx = button == PadButton::DpadLeft ? -1 : button == PadButton::DpadRight ? 1 : 0;
+        const int dy = button == PadButton::DpadUp ? -1 : button == PadButton::DpadDown ? 1 : 0;
+        if (down) {
+            if (DialogKey(DpadKey(button), false)) return;
+            dpadX = dx;
+            dpadY = dy;
+        } else if ((dx != 0 && dpadX == dx) || (dy != 0 && dpadY == dy)) {
+            dpadX = 0;
+            dpadY = 0;
+        }
+        FocusPadDirection(0, dpadX, dpadY);
+        return;
+    }
+    if (button == PadButton::Y) {
+        FocusPadPeek(down && !DialogOpen());
+        return;
+    }
+    if (!down) return;
+    switch (button) {
+    case PadButton::A:
+        if (!DialogKey("Return", false)) FocusKey("Return", false, false);
+        break;
+    case PadButton::B:
+        // A question: no. A menu that goes back: back. Otherwise the right turn.
+        if (DialogKey("N", false)) break;
+        if (!FocusBack()) FocusKey("X", false, false);
+        break;
+    case PadButton::X:
+        if (!DialogOpen()) FocusKey("U", false, false);
+        break;
+    case PadButton::Start:
+        if (DialogKey("Escape", false)) break;
+        if (!FocusBack()) FeedClose();
+        break;
+    default: break;
+    }
+}
+
+void ResetPad()
+{
+    stickX = stickY = 0;
+    dpadX = dpadY = 0;
+}
+
+void FeedPadStick(int x, int y)
+{
+    if (x == stickX && y == stickY) return;
+    stickX = x;
+    stickY = y;
+    KitLogEvent(("pad stick " + std::to_string(x) + " " + std::to_string(y)).c_str());
+    // The stronger axis, beyond the dead zone, is the direction; diagonals lean to it.
+    int dx = 0;
+    int dy = 0;
+    const int ax = x < 0 ? -x : x;
+    const int ay = y < 0 ? -y : y;
+    if (ax > kDeadZone || ay > kDeadZone) {
+        if (ax >= ay) {
+            dx = x < 0 ? -1 : 1;
+        } else {
+            dy = y < 0 ? -1 : 1;
+        }
+    }
+    if (DialogOpen()) return;
+    FocusPadDirection(1, dx, dy);
+}
 
 }  // namespace kit

@@ -14,6 +14,7 @@
 #include "kit/platform/memory.h"
 #include "kit/draw/image_store.h"
 #include "kit/input/input.h"
+#include "kit/input/focus_internal.h"
 #include "kit/input/keys_internal.h"
 #include "kit/kit.h"
 #include "kit/sound/sound_internal.h"
@@ -103,6 +104,7 @@ int KitPumpEvents()
     if (!started) return -1;
     BeginFrameTime(frameNumber);
     if (windowGone) return -1;
+    FocusFrameStarted();
     backend->Pump();
     const int presses = TakeClosePresses();
     if (WindowGoneFed()) windowGone = true;
@@ -163,6 +165,7 @@ int KitMousePosition(int* x, int* y)
     if (started) {
         backend->PollPointer();
         PointerPosition(&mx, &my);
+        FocusPointer(&mx, &my);
     }
     if (x) *x = mx;
     if (y) *y = my;

@@ -77,10 +77,33 @@ public:
                 FeedButtonUp(line.buttons);
                 break;
             case HeadlessInput::Key: {
-                const bool alt = line.key.rfind("Alt+", 0) == 0 && line.key.size() > 4;
-                FeedKey(line.key.c_str() + (alt ? 4 : 0), alt);
+                // Modifiers lead the name: "Alt+Return", "Shift+Tab".
+                std::string name = line.key;
+                bool alt = false;
+                bool shift = false;
+                for (;;) {
+                    if (name.rfind("Alt+", 0) == 0 && name.size() > 4) {
+                        alt = true;
+                        name.erase(0, 4);
+                    } else if (name.rfind("Shift+", 0) == 0 && name.size() > 6) {
+                        shift = true;
+                        name.erase(0, 6);
+                    } else {
+                        break;
+                    }
+                }
+                FeedKey(name.c_str(), alt, shift);
                 break;
             }
+            case HeadlessInput::KeyUp: FeedKeyUp(line.key.c_str()); break;
+            case HeadlessInput::Pad: {
+                PadButton button{};
+                if (!PadButtonFromName(line.key.c_str(), &button)) break;
+                if (line.buttons != 2) FeedPadButton(button, true);
+                if (line.buttons != 1) FeedPadButton(button, false);
+                break;
+            }
+            case HeadlessInput::Stick: FeedPadStick(line.x, line.y); break;
             case HeadlessInput::Close:
                 if (line.frame == frame) FeedClose();
                 break;
@@ -186,6 +209,23 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
             line.kind = HeadlessInput::Key;
             // Key names may have spaces ("Keypad Enter").
             for (std::size_t i = 2; i < parts.size(); ++i) line.key += (i > 2 ? " " : "") + parts[i];
+        } else if (ok && parts.size() >= 3 && parts[1] == "keyup") {
+            line.kind = HeadlessInput::KeyUp;
+            for (std::size_t i = 2; i < parts.size(); ++i) line.key += (i > 2 ? " " : "") + parts[i];
+        } else if (ok && parts.size() == 5 && parts[1] == "pad" && parts[2] == "stick") {
+            line.kind = HeadlessInput::Stick;
+            ok = ParseInt(parts[3], &line.x) && ParseInt(parts[4], &line.y) && line.x >= -32768 &&
+                 line.x <= 32767 && line.y >= -32768 && line.y <= 32767;
+        } else if (ok && (parts.size() == 3 || parts.size() == 4) && parts[1] == "pad") {
+            line.kind = HeadlessInput::Pad;
+            line.key = parts[2];
+            PadButton button{};
+            ok = PadButtonFromName(line.key.c_str(), &button);
+            line.buttons = 3;  // pressed and released
+            if (ok && parts.size() == 4) {
+                ok = parts[3] == "down" || parts[3] == "up";
+                line.buttons = parts[3] == "down" ? 1 : 2;
+            }
         } else if (ok && parts.size() == 5 && parts[1] == "tap") {
             line.kind = HeadlessInput::Tap;
             ok = ParseInt(parts[2], &line.x) && ParseInt(parts[3], &line.y) &&
@@ -198,7 +238,8 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
         }
         if (!ok) {
             *error = "line " + std::to_string(number) +
-                     ": expected 'F X Y B', 'F tap X Y B', 'F key NAME' or 'F close': " + raw;
+                     ": expected 'F X Y B', 'F tap X Y B', 'F key NAME', 'F keyup NAME', 'F pad BUTTON [down|up]', "
+                     "'F pad stick X Y' or 'F close': " + raw;
             return false;
         }
         out->push_back(line);

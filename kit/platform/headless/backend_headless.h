@@ -20,7 +20,9 @@ namespace kit {
 //  "F key NAME"   a key is pressed and released (NAME as SDL names keys; "Alt+" in
 //                 front while an Alt key is held).
 struct HeadlessInput {
-    enum Kind { Mouse, Close, Tap, Key };
+    // KeyUp: a key let go. Pad: a pad button (`key` its name) pressed and released, or only
+    // pressed (buttons 1) or only released (buttons 2). Stick: the left stick at (x, y).
+    enum Kind { Mouse, Close, Tap, Key, KeyUp, Pad, Stick };
     int frame = 0;
     Kind kind = Mouse;
     int x = 0;

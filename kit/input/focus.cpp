@@ -1,0 +1,262 @@
+// The keyboard and pad focus: the game's pointer while keys play, moved over the things each screen lists.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kit/input/focus_internal.h"
+#include "kit/input/input.h"
+#include "kit/input/keys_internal.h"
+#include "kit/kit.h"
+
+namespace kit {
+namespace {
+
+struct Point {
+    int x;
+    int y;
+};
+
+struct TargetList {
+    int screen = -1;  // -1: no screen listed anything
+    std::vector<Point> points;
+    int first = 0;
+    bool back = false;
+    bool hasAction[2] = {false, false};
+    Point action[2] = {};
+};
+
+// What the last whole frame listed (the player saw it when pressing a key), and what this frame lists so far.
+TargetList shown;
+TargetList current;
+int focus = -1;  // index in the lists; -1: no focus shown
+long long frame = 0;
+// A key that clicks a point (undo): the pointer rests there until the game has taken the click.
+bool clickAt = false;
+Point clickPoint{};
+long long clickUntil = 0;
+bool peekHeld[2] = {false, false};  // P on the keyboard, Y on a pad
+bool backWaiting = false;
+
+// The pad's held direction per source (0 D-pad, 1 stick), repeated like a held key.
+constexpr int kRepeatDelay = 30;  // frames before the first repeat, about the desktop's half second
+constexpr int kRepeatEvery = 3;   // frames between repeats after it
+struct PadHold {
+    int dx = 0;
+    int dy = 0;
+    int frames = 0;
+};
+PadHold padHold[2];
+
+const TargetList& Listed() { return current.screen >= 0 ? current : shown; }
+
+void Tap(int button)
+{
+    FeedButtonDown(button);
+    FeedButtonUp(button);
+}
+
+// Left or right within the row (equal y), up or down to the horizontally nearest thing of the next
+// row (ties: the left one); at an edge the focus stays.
+int Moved(const std::vector<Point>& points, int from, int dx, int dy)
+{
+    const Point at = points[static_cast<std::size_t>(from)];
+    const int count = static_cast<int>(points.size());
+    if (dx != 0) {
+        for (int i = from + dx; i >= 0 && i < count; i += dx) {
+            if (points[static_cast<std::size_t>(i)].y == at.y) return i;
+        }
+        return from;
+    }
+    // The next row's y.
+    bool found = false;
+    int rowY = 0;
+    for (const Point& p : points) {
+        const bool beyond = dy < 0 ? p.y < at.y : p.y > at.y;
+        if (beyond && (!found || (dy < 0 ? p.y > rowY : p.y < rowY))) {
+            rowY = p.y;
+            found = true;
+        }
+    }
+    if (!found) return from;
+    int best = from;
+    for (int i = 0; i < count; ++i) {
+        const Point& p = points[static_cast<std::size_t>(i)];
+        if (p.y != rowY) continue;
+        if (best == from) {
+            best = i;
+            continue;
+        }
+        const Point& b = points[static_cast<std::size_t>(best)];
+        const int d = std::abs(p.x - at.x);
+        const int bd = std::abs(b.x - at.x);
+        if (d < bd || (d == bd && p.x < b.x)) best = i;
+    }
+    return best;
+}
+
+// An arrow or Tab: the first press on a screen shows the focus on its first thing.
+void Move(int dx, int dy, int tab)
+{
+    const TargetList& list = Listed();
+    const int count = static_cast<int>(list.points.size());
+    if (count == 0) return;
+    if (focus < 0 || focus >= count) {
+        focus = std::clamp(list.first, 0, count - 1);
+        return;
+    }
+    if (tab != 0) {
+        focus = (focus + tab + count) % count;
+    } else {
+        focus = Moved(list.points, focus, dx, dy);
+    }
+}
+
+// Enter and the like: a click where the focus is, on the first thing when none is shown yet.
+void Click(int button)
+{
+    const TargetList& list = Listed();
+    const int count = static_cast<int>(list.points.size());
+    if (count > 0 && (focus < 0 || focus >= count)) focus = std::clamp(list.first, 0, count - 1);
+    Tap(button);
+}
+
+}  // namespace
+
+bool FocusKey(const char* name, bool shift, bool repeat)
+{
+    if (KeyIs(name, "Left")) {
+        Move(-1, 0, 0);
+    } else if (KeyIs(name, "Right")) {
+        Move(1, 0, 0);
+    } else if (KeyIs(name, "Up")) {
+        Move(0, -1, 0);
+    } else if (KeyIs(name, "Down")) {
+        Move(0, 1, 0);
+    } else if (KeyIs(name, "Tab")) {
+        Move(0, 0, shift ? -1 : 1);
+    } else if (repeat) {
+        return false;
+    } else if (KeyIs(name, "Return") || KeyIs(name, "Keypad Enter")) {
+        Click(shift ? 2 : 1);
+    } else if (KeyIs(name, "Space") || KeyIs(name, "Z")) {
+        Click(1);
+    } else if (KeyIs(name, "X")) {
+        Click(2);
+    } else if (KeyIs(name, "U") || KeyIs(name, "Backspace")) {
+        const TargetList& list = Listed();
+        if (!list.hasAction[KIT_FOCUS_UNDO]) return true;
+        clickAt = true;
+        clickPoint = list.action[KIT_FOCUS_UNDO];
+        clickUntil = frame + 1;  // seen in this frame, clicked in the next
+        Tap(1);
+    } else if (KeyIs(name, "P")) {
+        peekHeld[0] = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FocusKeyUp(const char* name)
+{
+    if (KeyIs(name, "P")) peekHeld[0] = false;
+}
+
+bool FocusBack()
+{
+    if (!shown.back && !current.back) return false;
+    backWaiting = true;
+    return true;
+}
+
+void FocusPointerMoved() { focus = -1; }
+
+void FocusPointer(int* x, int* y)
+{
+    const TargetList& list = Listed();
+    if (clickAt && frame <= clickUntil) {
+        *x = clickPoint.x;
+        *y = clickPoint.y;
+        return;
+    }
+    clickAt = false;
+    if ((peekHeld[0] || peekHeld[1]) && list.hasAction[KIT_FOCUS_PEEK]) {
+        *x = list.action[KIT_FOCUS_PEEK].x;
+        *y = list.action[KIT_FOCUS_PEEK].y;
+        return;
+    }
+    if (focus >= 0 && focus < static_cast<int>(list.points.size())) {
+        *x = list.points[static_cast<std::size_t>(focus)].x;
+        *y = list.points[static_cast<std::size_t>(focus)].y;
+    }
+}
+
+void FocusFrameStarted()
+{
+    ++frame;
+    shown = std::move(current);
+    current = TargetList();
+    for (PadHold& hold : padHold) {
+        if (hold.dx == 0 && hold.dy == 0) continue;
+        ++hold.frames;
+        if (hold.frames >= kRepeatDelay && (hold.frames - kRepeatDelay) % kRepeatEvery == 0) {
+            Move(hold.dx, hold.dy, 0);
+        }
+    }
+}
+
+void FocusPadDirection(int source, int dx, int dy)
+{
+    PadHold& hold = padHold[source];
+    if (hold.dx == dx && hold.dy == dy) return;
+    hold = PadHold{dx, dy, 0};
+    if (dx != 0 || dy != 0) Move(dx, dy, 0);
+}
+
+void FocusPadPeek(bool down) { peekHeld[1] = down; }
+
+void ResetFocus()
+{
+    shown = TargetList();
+    current = TargetList();
+    focus = -1;
+    frame = 0;
+    clickAt = false;
+    peekHeld[0] = peekHeld[1] = false;
+    backWaiting = false;
+    padHold[0] = padHold[1] = PadHold();
+}
+
+}  // namespace kit
+
+int KitFocusTargets(int screen, const int* points, int count, int first)
+{
+    using namespace kit;
+    if (screen < 0 || count < 0 || (count > 0 && !points)) return -1;
+    // A screen the last frame did not show starts with no focus.
+    if (screen != shown.screen && screen != current.screen) focus = -1;
+    current.screen = screen;
+    current.points.clear();
+    for (int i = 0; i < count; ++i) current.points.push_back(Point{points[2 * i], points[2 * i + 1]});
+    current.first = first;
+    return 0;
+}
+
+int KitFocusAction(int action, int x, int y)
+{
+    using namespace kit;
+    if (action != KIT_FOCUS_UNDO && action != KIT_FOCUS_PEEK) return -1;
+    current.hasAction[action] = true;
+    current.action[action] = Point{x, y};
+    return 0;
+}
+
+int KitFocusBack()
+{
+    using namespace kit;
+    current.back = true;
+    const bool waiting = backWaiting;
+    backWaiting = false;
+    return waiting ? 1 : 0;
+}

@@ -1,0 +1,27 @@
+// Kit internals of the keyboard and pad focus: the keys and buttons that move it and act on it.
+#pragma once
+
+namespace kit {
+
+// A key for the focus (arrows, Tab, Enter, Space, Z, X, U, Backspace, P); false when it is none of
+// them. `repeat`: the desktop's auto-repeat, taken only by the moves.
+bool FocusKey(const char* name, bool shift, bool repeat);
+void FocusKeyUp(const char* name);
+// Escape or the pad's B: true when the screen on show takes it as "back" (it then waits for the
+// screen's KitFocusBack).
+bool FocusBack();
+// The pointer moved: a real mouse takes over from the focus.
+void FocusPointerMoved();
+// The kit's pointer for the game: the focus, a point a key acts on, or the real pointer.
+void FocusPointer(int* x, int* y);
+// Once per frame, before the backend's events: the frame's list of targets starts afresh and a
+// held pad direction repeats.
+void FocusFrameStarted();
+// The pad's direction held (-1, 0, 1 on each axis; one of them 0), as the D-pad or the stick.
+void FocusPadDirection(int source, int dx, int dy);
+// The pad's Y held: the finished picture, as P.
+void FocusPadPeek(bool down);
+void ResetFocus();
+void ResetPad();
+
+}  // namespace kit

@@ -1,0 +1,364 @@
+// The keyboard and pad focus, turns kept during a rotation, Escape back from the menus, and whole games without a mouse.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/scene_list.h"
+#include "game/game_main.h"
+#include "kit/kit.h"
+#include "tests/support/event_log.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/game_plan.h"
+#include "tests/support/program_runner.h"
+
+namespace {
+
+// ---- the focus rules on a made-up screen ---------------------------------------------------
+
+// Three rows with gaps, as a board with absent hexagons has them:
+//   row y=100: x 100, 200, 300
+//   row y=200: x  50,      250
+//   row y=300: x 150, 350
+constexpr int kPoints[] = {100, 100, 200, 100, 300, 100, 50, 200, 250, 200, 150, 300, 350, 300};
+constexpr int kCount = 7;
+constexpr int kFirst = 4;  // (250, 200)
+std::vector<std::pair<int, int>> seenPointer;
+
+class TargetScene : public Scene {
+public:
+    void Update() override
+    {
+        KitFocusTargets(7, kPoints, kCount, kFirst);
+        int x = 0;
+        int y = 0;
+        KitMousePosition(&x, &y);
+        seenPointer.emplace_back(x, y);
+    }
+};
+
+Scene* MakeTargetScene() { return new TargetScene(); }
+
+// The pointer the scene saw in the frame after each input line (one line per frame from 10 on).
+std::vector<std::pair<int, int>> PointerAfter(const std::vector<std::string>& lines)
+{
+    HeadlessRun run;
+    run.program.firstScene = &MakeTargetScene;
+    run.frames = 12 + static_cast<int>(lines.size());
+    run.input = "0 7 7 0\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) run.input += std::to_string(10 + i) + " " + lines[i] + "\n";
+    seenPointer.clear();
+    RunHeadless(run);
+    std::vector<std::pair<int, int>> after;
+    // Frame F is the F-th update (frame 1 is the first), the line of frame F acts in it.
+    for (std::size_t i = 0; i < lines.size(); ++i) after.push_back(seenPointer.at(9 + i));
+    return after;
+}
+
+TEST(Focus, MovesByRowsAndStaysAtEdges)
+{
+    using P = std::pair<int, int>;
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<P> pointer;
+    } table[] = {
+        // The first arrow shows the focus on the first thing without moving it.
+        {{"key Left", "key Left", "key Left"}, {{250, 200}, {50, 200}, {50, 200}}},
+        // Up to the horizontally nearest of the row above; its ends stay.
+        {{"key Up", "key Up", "key Up", "key Right", "key Right"}, {{250, 200}, {200, 100}, {200, 100}, {300, 100}, {300, 100}}},
+        // Down from x 100 to row 200: 50 is nearer than 250; from 50 down, 150 beats 350.
+        {{"key Down", "key Up", "key Left", "key Down", "key Down", "key Down"},
+         {{250, 200}, {200, 100}, {100, 100}, {50, 200}, {150, 300}, {150, 300}}},
+        // Ties go left: from (250, 200) down, 150 and 350 are both 100 away.
+        {{"key Tab", "key Down"}, {{250, 200}, {150, 300}}},
+        // Tab and Shift+Tab in reading order, wrapping round.
+        {{"key Tab", "key Tab", "key Tab", "key Tab", "key Shift+Tab"}, {{250, 200}, {150, 300}, {350, 300}, {100, 100}, {350, 300}}},
+        // A pad's D-pad and stick move the same way; the stick only beyond its dead zone.
+        {{"pad dpleft", "pad dpup", "pad stick 30000 0", "pad stick 0 0", "pad stick 3000 -2000", "pad stick 0 32767"},
+         {{250, 200}, {200, 100}, {300, 100}, {300, 100}, {300, 100}, {250, 200}}},
+        // A real mouse move takes over; the next arrow shows the focus again on the first thing.
+        {{"key Right", "60 60 0", "key Right"}, {{250, 200}, {60, 60}, {250, 200}}},
+    };
+    for (const auto& c : table) {
+        std::string name;
+        for (const std::string& line : c.lines) name += line + "; ";
+        EXPECT_EQ(PointerAfter(c.lines), c.pointer) << name;
+    }
+}
+
+TEST(Focus, HeldPadDirectionRepeatsLikeAHeldKey)
+{
+    HeadlessRun run;
+    run.program.firstScene = &MakeTargetScene;
+    run.frames = 60;
+    run.input = "0 7 7 0\n10 key Tab\n11 key Up\n12 pad dpleft down\n";  // on (200, 100): one left now
+    seenPointer.clear();
+    RunHeadless(run);
+    EXPECT_EQ(seenPointer.at(11), std::make_pair(100, 100));
+    // Held on at the left edge: the repeats find nothing further and it stays.
+    EXPECT_EQ(seenPointer.at(55), std::make_pair(100, 100));
+    run.input = "0 7 7 0\n10 key Tab\n11 key Up\n12 key Left\n13 pad dpright down\n";
+    seenPointer.clear();
+    RunHeadless(run);
+    EXPECT_EQ(seenPointer.at(13), std::make_pair(200, 100));  // the press moves at once
+    EXPECT_EQ(seenPointer.at(40), std::make_pair(200, 100));  // no repeat before the delay
+    EXPECT_EQ(seenPointer.at(45), std::make_pair(300, 100));  // then it repeats
+}
+
+// ---- turns kept during a rotation -----------------------------------------------------------
+
+TEST(NoTurnLost, ATurnAskedForDuringARotationStartsWhenItEnds)
+{
+    GameStepper stepper(0);
+    stepper.RunToPlay();
+    sGameMain* game = stepper.Game();
+    std::vector<Hex> present;
+    for (int r = 0; r < game->hexRows; ++r) {
+        for (int c = 0; c < game->hexCols; ++c) {
+            if (game->HexagonUsable(r, c)) present.push_back(Hex{r, c});
+        }
+    }
+    ASSERT_GE(present.size(), 2u);
+    const Hex a = present.front();
+    const Hex b = present.back();
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    stepper.HexagonCentre(a.row, a.col, &ax, &ay);
+    stepper.HexagonCentre(b.row, b.col, &bx, &by);
+    stepper.Click(ax, ay);  // starts the first turn
+    ASSERT_EQ(game->moveCount, 1);
+    stepper.Click(bx, by, 2);  // during it: a right turn elsewhere, which waits
+    stepper.Click(bx, by, 1);  // and a later left one, which replaces it
+    EXPECT_EQ(game->moveCount, 1);
+    while (game->animFrame != 0 || game->moveCount == 1) {
+        ASSERT_TRUE(stepper.Frame());
+        ASSERT_LT(stepper.FrameCount(), 200);
+    }
+    EXPECT_EQ(game->moveCount, 2);
+    EXPECT_EQ(game->rotRow, b.row);
+    EXPECT_EQ(game->rotCol, b.col);
+    EXPECT_EQ(game->rotDir, 0);
+    EXPECT_EQ(game->animFrame, 0);  // started in the very frame the first one ended
+    stepper.Frames(30);
+    EXPECT_EQ(game->moveCount, 2);  // one waiting turn, not two
+}
+
+TEST(NoTurnLost, AnUndoAskedForDuringARotationWaitsToo)
+{
+    GameStepper stepper(1);
+    stepper.RunToPlay();
+    sGameMain* game = stepper.Game();
+    int ax = 0, ay = 0;
+    stepper.HexagonCentre(0, 0, &ax, &ay);
+    stepper.Click(ax, ay);
+    stepper.Click(568, 32);  // 一つ戻す, pale while the turn runs
+    EXPECT_EQ(game->rotIsUndo, 0);
+    stepper.Frames(12);
+    EXPECT_EQ(game->rotIsUndo, 1);
+    EXPECT_EQ(game->moveCount, 0);
+    stepper.Frames(40);
+    EXPECT_EQ(game->lastRow, -1);
+}
+
+// ---- Escape on the menus -----------------------------------------------------------------------
+
+TEST(EscapeBack, DifficultyAndPictureScreensFadeBackToTheTitle)
+{
+    const struct {
+        const char* input;
+        int leaving;
+    } table[] = {
+        {"10 key Return\n70 key Escape\n", 300},
+        {"10 key Return\n70 key Return\n130 key Right\n131 key Return\n140 key Escape\n", 200},
+        {"10 pad a\n70 pad a\n130 pad b\n", 200},
+    };
+    for (const auto& c : table) {
+        HeadlessRun run;
+        run.input = c.input;
+        run.frames = 260;
+        const HeadlessResult result = RunHeadless(run);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.presented, 260) << c.input << ": the game must not end";
+        const std::vector<std::string> scenes = SceneEvents(result.events);
+        ASSERT_GE(scenes.size(), 4u) << c.input;
+        const std::size_t n = scenes.size();
+        // The fade at 999, then after 80 frames a new title, the menu and the fade gone.
+        const int fade = std::atoi(scenes[n - 4].c_str());
+        EXPECT_EQ(scenes[n - 4], std::to_string(fade) + " add-scene 999") << c.input;
+        EXPECT_EQ(scenes[n - 3], std::to_string(fade + 79) + " add-scene 100") << c.input;
+        EXPECT_EQ(scenes[n - 2], std::to_string(fade + 79) + " remove-scene " + std::to_string(c.leaving)) << c.input;
+        EXPECT_EQ(scenes[n - 1], std::to_string(fade + 79) + " remove-scene 999") << c.input;
+    }
+    // On the title Escape still ends the game.
+    HeadlessRun title;
+    title.input = "10 key Escape\n";
+    title.frames = 100;
+    EXPECT_LT(RunHeadless(title).presented, 15);
+}
+
+// ---- whole games by keys alone and by pad alone ---------------------------------------------------
+
+// The present hexagons' centres in reading order and the focus's first one, as a game lists them.
+struct Board {
+    std::vector<std::pair<int, int>> points;
+    std::vector<Hex> hexes;
+    int first = 0;
+};
+
+Board BoardOf(int level, int picture)
+{
+    const std::int32_t saved = difficulty;
+    difficulty = level;
+    char path[32];
+    std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
+    auto game = std::make_unique<sGameMain>(path);
+    difficulty = saved;
+    game->playState = PlayState::kPlaying;
+    game->PlaceBoard();
+    Board board;
+    long long nearest = -1;
+    for (int r = 0; r < game->hexRows; ++r) {
+        for (int c = 0; c < game->hexCols; ++c) {
+            if (!game->HexagonUsable(r, c)) continue;
+            std::int32_t x = 0;
+            std::int32_t y = 0;
+            game->HexagonCentre(r, c, &x, &y);
+            const long long d = (x - 320LL) * (x - 320LL) + (y - 352LL) * (y - 352LL);
+            if (nearest < 0 || d < nearest) {
+                nearest = d;
+                board.first = static_cast<int>(board.points.size());
+            }
+            board.points.emplace_back(x, y);
+            board.hexes.push_back(Hex{r, c});
+        }
+    }
+    return board;
+}
+
+// The arrows that take the focus from one hexagon to another: rows first, then along the row.
+std::vector<char> Path(const Board& board, int from, int to)
+{
+    std::vector<char> keys;
+    int at = from;
+    for (int guard = 0; at != to && guard < 64; ++guard) {
+        const auto [x, y] = board.points[static_cast<std::size_t>(at)];
+        const auto [tx, ty] = board.points[static_cast<std::size_t>(to)];
+        int next = at;
+        char key = 0;
+        if (ty != y) {
+            key = ty < y ? 'U' : 'D';
+            int rowY = 0;
+            bool found = false;
+            for (const auto& p : board.points) {
+                const bool beyond = key == 'U' ? p.second < y : p.second > y;
+                if (beyond && (!found || (key == 'U' ? p.second > rowY : p.second < rowY))) {
+                    rowY = p.second;
+                    found = true;
+                }
+            }
+            int best = -1;
+            for (int i = 0; i < static_cast<int>(board.points.size()); ++i) {
+                const auto& p = board.points[static_cast<std::size_t>(i)];
+                if (p.second != rowY) continue;
+                const auto& b = board.points[static_cast<std::size_t>(best < 0 ? i : best)];
+                if (best < 0 || std::abs(p.first - x) < std::abs(b.first - x) ||
+                    (std::abs(p.first - x) == std::abs(b.first - x) && p.first < b.first)) {
+                    best = i;
+                }
+            }
+            next = best;
+        } else {
+            key = tx < x ? 'L' : 'R';
+            next = at + (key == 'L' ? -1 : 1);
+        }
+        keys.push_back(key);
+        at = next;
+    }
+    return keys;
+}
+
+enum class Hand { Keys, Pad };
+
+std::string Line(int frame, Hand hand, char what)
+{
+    const char* key = "";
+    const char* pad = "";
+    switch (what) {
+    case 'U': key = "Up"; pad = "dpup"; break;
+    case 'D': key = "Down"; pad = "dpdown"; break;
+    case 'L': key = "Left"; pad = "dpleft"; break;
+    case 'R': key = "Right"; pad = "dpright"; break;
+    default: key = "Return"; pad = "a"; break;
+    }
+    return std::to_string(frame) + (hand == Hand::Keys ? std::string(" key ") + key : std::string(" pad ") + pad) + "\n";
+}
+
+// The mouse plan's clicks as focus moves and Enter (or A) presses: a press before frame F is a
+// click seen in frame F.
+std::string WithoutMouse(const GamePlan& plan, Hand hand)
+{
+    std::string script;
+    auto press = [&](int clickFrame, const std::vector<char>& moves) {
+        int frame = clickFrame - 1 - static_cast<int>(moves.size());
+        for (char m : moves) script += Line(frame++, hand, m);
+        script += Line(clickFrame - 1, hand, 'E');
+    };
+    for (const PlannedGame& game : plan.games) {
+        press(game.titleClick, {});
+        std::vector<char> diff{'D'};  // shows the focus on Easy
+        for (int i = 0; i < game.choice.difficulty; ++i) diff.push_back('D');
+        press(game.diffClick, diff);
+        std::vector<char> pic{'D'};
+        for (int i = 0; i < game.choice.picture % 3; ++i) pic.push_back('R');
+        if (game.choice.picture >= 3) pic.push_back('D');
+        press(game.pictureClick, pic);
+        press(game.decideClick, game.choice.picture >= 3 ? std::vector<char>{'D'} : std::vector<char>{'D', 'D'});
+        press(game.instructionsClick, {});
+        const Board board = BoardOf(game.choice.difficulty, game.choice.picture);
+        int at = -1;
+        for (std::size_t m = 0; m < game.moves.size(); ++m) {
+            int to = -1;
+            for (std::size_t i = 0; i < board.hexes.size(); ++i) {
+                if (board.hexes[i] == game.moves[m]) to = static_cast<int>(i);
+            }
+            EXPECT_GE(to, 0);
+            std::vector<char> moves;
+            if (at < 0) {
+                moves.push_back('D');  // shows the focus where it starts
+                at = board.first;
+            }
+            for (char k : Path(board, at, to)) moves.push_back(k);
+            EXPECT_LT(moves.size(), 18u);
+            at = to;
+            press(game.moveClicks[m], moves);
+        }
+        press(game.resultsClick, {});
+    }
+    return script;
+}
+
+void PlayWholeGames(Hand hand)
+{
+    constexpr std::uint32_t kSeed = 4242;
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}, {1, 4}, {2, 2}, {3, 5}});
+    ASSERT_FALSE(plan.games.empty());
+    HeadlessRun run;
+    run.input = WithoutMouse(plan, hand);
+    run.frames = plan.frames;
+    setenv("QUORENTA_SEED", std::to_string(kSeed).c_str(), 1);
+    const HeadlessResult result = RunHeadless(run);
+    unsetenv("QUORENTA_SEED");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.presented, plan.frames);
+    EXPECT_EQ(SceneEvents(result.events), plan.sceneEvents);
+}
+
+TEST(WholeGames, ByKeysAlone) { PlayWholeGames(Hand::Keys); }
+TEST(WholeGames, ByPadAlone) { PlayWholeGames(Hand::Pad); }
+
+}  // namespace
