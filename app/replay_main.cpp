@@ -18,7 +18,9 @@ int Usage(const char* problem)
     std::fprintf(stderr,
                  "quorenta-replay: %s\n"
                  "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-                 "[--answer yes|no|input] [--events PATH] [--pace 60]\n",
+                 "[--answer yes|no|input] [--events PATH] [--pace 60]\n"
+                 "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
+                 "             F pad BUTTON [down|up] | F pad stick X Y | F close\n",
                  problem);
     return 2;
 }
