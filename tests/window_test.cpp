@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/draw/png_io.h"
@@ -192,6 +193,7 @@ protected:
     void TearDown() override
     {
         game_.reset();
+        if (padFd_ >= 0) close(padFd_);
         xvfb_.reset();
         if (!HasFailure()) fs::remove_all(dir_);
     }
@@ -201,14 +203,14 @@ protected:
         return RunCommand("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments, output);
     }
 
-    // Starts the game binary and finds its window.
-    void StartGame(const std::string& audioDriver)
+    // Starts the game binary (or `program`, the game with something added) and finds its window.
+    void StartGame(const std::string& audioDriver, const std::vector<std::string>& program = {QUORENTA_GAME})
     {
         // SDL2 brings in D-Bus, which keeps a buffer to the end; under the sanitizer build
         // that system library's leak is not ours to report.
         const fs::path suppressions = dir_ / "lsan.supp";
         WriteFileBytes(suppressions, "leak:libdbus-1.so\n");
-        game_ = std::make_unique<Child>(std::vector<std::string>{QUORENTA_GAME},
+        game_ = std::make_unique<Child>(program,
                                         std::map<std::string, std::string>{{"DISPLAY", display_},
                                                                            {"QUORENTA_SEED", std::to_string(kSeed)},
                                                                            {"SDL_AUDIODRIVER", audioDriver},
@@ -288,6 +290,33 @@ protected:
                << " pixels differ); see " << kept;
     }
 
+    // The game with a virtual game controller (tests/virtual_pad_game.cpp), which it plugs in once
+    // the game has started its controllers; PadLine then works it.
+    void StartGameWithVirtualPad()
+    {
+        const fs::path fifo = dir_ / "pad";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Read and write: lines wait in the pipe until the game opens it, and no open blocks.
+        padFd_ = open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(padFd_, 0);
+        StartGame("dummy", {QUORENTA_VIRTUAL_PAD, fifo.string()});
+    }
+
+    // A line for the virtual controller: "press a", "release a", "stick X Y", "unplug".
+    void PadLine(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(padFd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    // A button pressed for a moment, as a thumb presses it.
+    void PadPress(const std::string& button)
+    {
+        PadLine("press " + button);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        PadLine("release " + button);
+    }
+
     void CloseAndExpectStatusZero()
     {
         ASSERT_TRUE(RequestClose(display_, window_));
@@ -301,6 +330,7 @@ protected:
     std::unique_ptr<Child> game_;
     unsigned long window_ = 0;
     bool quickClicks_ = false;
+    int padFd_ = -1;
 };
 
 // Headless pictures of the steps the window test takes, keyed by name.
@@ -351,6 +381,49 @@ std::map<std::string, std::vector<std::uint32_t>> CreditsScreens(const fs::path&
     std::string output;
     if (RunCommand(command, &output) != 0) ADD_FAILURE() << command << "\n" << output;
     return {{"credits", ReadPngRgb(dir / "credits.ref.png")}, {"credits-closed", ReadPngRgb(dir / "credits-closed.ref.png")}};
+}
+
+// A walk through the game without the mouse: each step what the window is given (a key for
+// xdotool, a controller button or stick push), the runner's line that stands for it ("key Return";
+// empty for none), the frames it takes to settle, and what may still move then.
+struct Step {
+    Step(std::string input, std::string line, int frames = 90, std::vector<Rect> masks = {})
+        : input(std::move(input)), line(std::move(line)), frames(frames), masks(std::move(masks))
+    {
+    }
+    std::string input;
+    std::string line;
+    int frames;
+    std::vector<Rect> masks;
+};
+
+// Headless pictures of a walk: the runner given the steps one after the other, each picture
+// taken just before the next step, when what the step started has settled.
+std::vector<std::vector<std::uint32_t>> StepScreens(const std::vector<Step>& steps, const fs::path& dir)
+{
+    std::string script;
+    std::string shots;
+    int frame = 60;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!steps[i].line.empty()) script += std::to_string(frame) + " " + steps[i].line + "\n";
+        frame += steps[i].frames;
+        shots += ShotOption(frame - 1, dir / ("step-" + std::to_string(i) + ".ref.png"));
+    }
+    WriteFileBytes(dir / "steps.txt", script);
+    const std::string command =
+        ReplayCommand("--input " + ShellQuote((dir / "steps.txt").string()) + " --frames " + std::to_string(frame) +
+                          shots,
+                      "QUORENTA_SEED=" + std::to_string(kSeed));
+    std::vector<std::vector<std::uint32_t>> screens;
+    std::string output;
+    if (RunCommand(command, &output) != 0) {
+        ADD_FAILURE() << command << "\n" << output;
+        return screens;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        screens.push_back(ReadPngRgb(dir / ("step-" + std::to_string(i) + ".ref.png")));
+    }
+    return screens;
 }
 
 // Title to results and back, clicking with `click` and checking each step with `expect`.
@@ -462,6 +535,52 @@ TEST_F(RealWindow, IconQuestionInTheWindowAndDestructionFromOutside)
     WaitForScreen("answered", screens["instructions"], kPrompt);
 
     ASSERT_EQ(Xdo("windowclose " + w), 0);
+    EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
+}
+
+// A controller plugged in during the game, through SDL's virtual joystick: its buttons and left
+// stick take the game from the title into play and turn a hexagon, as the keys they stand for do
+// in the runner (A Enter, the D-pad and the stick the arrows). A push inside the stick's dead
+// zone moves nothing.
+TEST_F(RealWindow, VirtualControllerPluggedInDuringTheGameOpensAGameAndTurnsAHexagon)
+{
+    const std::vector<Step> steps = {
+        {"a", "key Return"},                 // title: ゲームスタート, the first thing
+        {"a", "key Return"},                 // difficulty: Easy
+        {"a", "key Return"},                 // the first picture
+        {"dpdown", "key Down"},
+        {"dpdown", "key Down"},              // on to 決定
+        {"a", "key Return", 300, kPrompt},   // preparation, the opening wipe, the instructions
+        {"a", "key Return", 90, kClock},     // play
+        {"stick 9000 0", "", 90, kClock},    // inside the dead zone
+        {"stick 32767 0", "key Right", 90, kClock},
+        {"a", "key Return", 90, kClock},     // turns the focused hexagon
+    };
+    const auto screens = StepScreens(steps, dir_);
+    ASSERT_EQ(screens.size(), steps.size());
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    const auto title = HeadlessScreens(plan, dir_).at("title");
+
+    StartGameWithVirtualPad();
+    WaitForScreen("title", title);
+    ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(window_)), 0);  // SDL drops a controller's presses otherwise
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (step.input.rfind("stick ", 0) == 0) {
+            // A flick: pushed for a moment, shorter than the repeat's delay, and let go.
+            PadLine(step.input);
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            PadLine("stick 0 0");
+        } else {
+            PadPress(step.input);
+        }
+        WaitForScreen("pad-step-" + std::to_string(i + 1) + "-" + step.input, screens[i], step.masks);
+    }
+    // Start asks the quit question, as Escape does; yes ends the game.
+    PadPress("start");
+    PadLine("unplug");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(Xdo("key --window " + std::to_string(window_) + " y"), 0);
     EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
 }
 
