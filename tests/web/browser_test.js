@@ -1,4 +1,4 @@
-// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound, quitting.
+// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound, quitting, keys.
 //
 //   node tests/web/browser_test.js SITE_DIR NATIVE_RUNNER
 //
@@ -118,6 +118,37 @@ function nativeShots(work) {
   return { title: read('title.png'), before: read('before.png'), left: read('left.png'), right: read('right.png') };
 }
 
+// A walk from the title into play without the mouse, as the page is given it: each step a runner
+// line that stands for what the page gets ('key Return'), and the frames it takes to settle.
+const walkSteps = [
+  { key: 'Enter', line: 'key Return' },               // title: ゲームスタート, the first thing
+  { key: 'Enter', line: 'key Return' },               // difficulty: Easy
+  { key: 'Enter', line: 'key Return' },               // the first picture
+  { key: 'ArrowDown', line: 'key Down' },
+  { key: 'ArrowDown', line: 'key Down' },             // on to 決定
+  { key: 'Enter', line: 'key Return', frames: 300 },  // preparation, the opening wipe, the instructions
+  { key: 'Enter', line: 'key Return' },               // play
+  { key: 'ArrowRight', line: 'key Right' },
+  { key: 'Enter', line: 'key Return' },               // turns the focused hexagon
+];
+
+// The runner's frames at the end of each walk step.
+function nativeWalk(work) {
+  const input = path.join(work, 'walk.input');
+  const args = ['--input', input];
+  let frame = 60;
+  const lines = [];
+  walkSteps.forEach((step, i) => {
+    lines.push(`${frame} ${step.line}`);
+    frame += step.frames || 90;
+    args.push('--shot', `${frame - 1}:${work}/walk-${i}.png`);
+  });
+  fs.writeFileSync(input, lines.join('\n') + '\n');
+  execFileSync(nativeRunner, [...args, '--frames', String(frame)],
+               { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed) } });
+  return walkSteps.map((step, i) => readPng(path.join(work, `walk-${i}.png`)).rgba);
+}
+
 // ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -149,6 +180,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorenta-web-'));
   const profile = path.join(work, 'profile');
   const native = nativeShots(work);
+  const walk = nativeWalk(work);
   const { server, served } = await serve(path.resolve(siteDir));
   const origin = `http://127.0.0.1:${server.address().port}`;
   const problems = [];
@@ -275,6 +307,36 @@ async function main() {
     await waitFrames(5);
     await page.keyboard.press('y');
     await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+
+    // A new game by keys alone, screen for screen as the native runner has it.
+    // Moving pictures are left out: the status bar on the board, the blinking prompt of the
+    // instructions.
+    const prompt = [420, 452];
+    const settles = async (what, expected, skip) => {
+      let difference = null;
+      for (let tries = 0; tries < 100; tries++) {
+        const actual = await canvasPixels();
+        const masked = Buffer.from(actual);
+        for (const [from, to] of skip) {
+          expected.copy(masked, from * 640 * 4, from * 640 * 4, to * 640 * 4);
+        }
+        difference = firstDifference(expected, masked, 0);
+        if (difference === null) return;
+        await page.waitForTimeout(100);
+      }
+      assert.fail(`${what}: the canvas never matched the native frame; last at ${difference}`);
+    };
+    await page.goto(`${origin}${base}?seed=${seed}`);
+    await waitWeb('w.frames >= 60', 60000);
+    await page.mouse.move(2, 2);  // off the canvas, where it stays
+    let playing = false;
+    for (let i = 0; i < walkSteps.length; i++) {
+      const step = walkSteps[i];
+      await page.keyboard.press(step.key);
+      playing = playing || i === 6;
+      const skip = playing ? [[0, barHeight]] : i === 5 ? [prompt] : [];
+      await settles(`step ${i + 1} (${step.line})`, walk[i], skip);
+    }
 
     const elapsed = (Date.now() - started) / 1000;
     const outside = served.paths.filter((p) => !p.startsWith(base));
