@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,14 +98,17 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
     for (const ExpectedImage& expected : kImages) known.insert(expected.path);
     for (const char* path : kSounds) known.insert(path);
 
-    const std::regex literal("\"(res/[^\"]*)\"");
+    // String literals that start with res/ (found by hand: std::regex warns under the sanitizers).
     int named = 0;
     for (const char* dir : {"app", "scenes", "game"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
             if (!entry.is_regular_file()) continue;
             const std::string text = ReadFileBytes(entry.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-                std::string path = (*it)[1];
+            for (std::size_t open = text.find("\"res/"); open != std::string::npos; open = text.find("\"res/", open)) {
+                const std::size_t close = text.find('"', open + 1);
+                if (close == std::string::npos) break;
+                const std::string path = text.substr(open + 1, close - open - 1);
+                open = close + 1;
                 ++named;
                 const std::size_t d = path.find("%d");
                 if (d == std::string::npos) {
