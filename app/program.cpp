@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/globals.h"
+#include "app/keeper.h"
 #include "app/scene_list.h"
 #include "kit/kit.h"
 #include "kit/platform/backend.h"
@@ -68,16 +69,26 @@ int RunProgram(const ProgramOptions& options)
     KitWindowCaption("クォレンタ");
     KitDrawTarget(KIT_TARGET_BACK);
 
+    RestoreSettings();
+    Scene* resumed = nullptr;
     if (options.firstScene) {
         if (Scene* first = options.firstScene()) AddScene(first, options.firstLayer);
+    } else if ((resumed = OfferKeptGame()) != nullptr) {
+        AddScene(resumed, 400);
     } else {
         AddScene(new sTitle(), 100);
     }
     uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
     decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);
     bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3, -1);
+    if (resumed) {
+        // The music of a game, as the difficulty selection would have started it.
+        KitSoundVolume(255, bgmSound);
+        KitSoundPlay(bgmSound, KIT_PLAY_LOOP, 1);
+    }
 
     RunFrameLoop();
-    Shutdown();
+    Shutdown();  // a game still on is kept as its scene goes
+    FinishKeeping();
     return 0;
 }

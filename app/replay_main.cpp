@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/keeper.h"
 #include "app/program.h"
 #include "game/game_main.h"
 #include "kit/platform/headless/backend_headless.h"
@@ -18,7 +19,7 @@ int Usage(const char* problem)
     std::fprintf(stderr,
                  "quorenta-replay: %s\n"
                  "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-                 "[--answer yes|no|input] [--events PATH] [--pace 60]\n"
+                 "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR]\n"
                  "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
                  "             F pad BUTTON [down|up] | F pad stick X Y | F close\n",
                  problem);
@@ -86,6 +87,9 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--events" && value) {
             options.eventsPath = value;
+        } else if (arg == "--state" && value) {
+            // The game in progress and the settings are kept here; without it nothing is.
+            UseStatePlace(value);
         } else if (arg == "--pace" && value) {
             if (std::strcmp(value, "60") != 0) return Usage("--pace takes 60 (frames a second)");
             options.pace = true;

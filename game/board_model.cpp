@@ -147,10 +147,11 @@ std::int32_t BoardModel::RotateHexagon(std::int32_t hr, std::int32_t hc, int dir
     return 1;
 }
 
-void BoardModel::Shuffle(const std::function<int(int)>& random)
+std::vector<std::int32_t> BoardModel::Shuffle(const std::function<int(int)>& random)
 {
     const std::int32_t n = hexCols * hexRows;
-    if (n <= 0) return;
+    std::vector<std::int32_t> turned;
+    if (n <= 0) return turned;
     std::vector<std::int32_t> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     for (std::int32_t i = 0; i < n; ++i) {
@@ -162,8 +163,12 @@ void BoardModel::Shuffle(const std::function<int(int)>& random)
     std::int32_t done = 0;
     for (std::int32_t k : order) {
         if (done == target) break;
-        done += RotateHexagon(k / hexCols, k % hexCols, 1);
+        if (RotateHexagon(k / hexCols, k % hexCols, 1) == 1) {
+            ++done;
+            turned.push_back(k);
+        }
     }
+    return turned;
 }
 
 bool BoardModel::IsSolved() const

@@ -25,8 +25,9 @@ struct BoardModel {
     static std::int32_t DestinationSlot(std::int32_t slot, int dir);
     std::int32_t RotateHexagon(std::int32_t hr, std::int32_t hc, int dir);
     // N / 2 + 1 distinct present hexagons in random order, each turned once clockwise.
-    // random(max) returns a uniform integer 0..max.
-    void Shuffle(const std::function<int(int)>& random);
+    // random(max) returns a uniform integer 0..max. Returns the hexagons turned (row * hexCols + col),
+    // in order, so that the same board can be made again.
+    std::vector<std::int32_t> Shuffle(const std::function<int(int)>& random);
     bool IsSolved() const;
     std::int32_t CellCount() const { return triCols * triRows; }
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/globals.h"
+#include "app/keeper.h"
 #include "kit/kit.h"
 
 namespace {
@@ -60,6 +61,8 @@ void sGameMain::Update()
         // The argument 1 also clears the request, so each press asks once.
         if (playState < PlayState::kResults && KitCloseRequested(1) != 0) {
             if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
+                // The player's own end: the game is not offered again.
+                ForgetKeptGame(*this);
                 quitRequested = true;
                 return;
             }
@@ -71,6 +74,7 @@ void sGameMain::Update()
 
 sGameMain::~sGameMain()
 {
+    KeptGameGone(*this);
     // Piece entries are soft images or images depending on how far preparation got.
     for (int& handle : pieceImages) {
         KitHandleFree(handle);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/keeper.h"
 #include "game/game_main.h"
 #include "game/truncation.h"
 #include "kit/kit.h"
@@ -17,7 +18,8 @@ const char* const kPreparingText = "準備しています…";
 
 void sGameMain::ShuffleBoard()
 {
-    Shuffle(KitRandom);
+    // A game brought back gets its kept board instead, prepared like any other.
+    if (!RestoreKeptBoard(*this)) KeepShuffle(*this, Shuffle(KitRandom));
     prepStage = PrepStage::kPreparingScreen;
 }
 
@@ -34,7 +36,8 @@ void sGameMain::PrepareStep()
             // From here on the close button only raises a request, which play turns into a question.
             prepStage = PrepStage::kDone;
             KitCloseEndsProgram(0);
-            playState = PlayState::kInstructions;
+            // A game brought back goes on where it was left; its player has read the instructions.
+            playState = IsResumedGame(*this) ? PlayState::kPlaying : PlayState::kInstructions;
             return;
         }
     }

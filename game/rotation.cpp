@@ -2,6 +2,7 @@
 // advances it frame by frame, applies it at its last frame and detects the solve.
 #include <cstdint>
 
+#include "app/keeper.h"
 #include "game/game_main.h"
 
 bool sGameMain::HexagonUsable(std::int32_t row, std::int32_t col) const
@@ -28,6 +29,7 @@ std::int32_t sGameMain::StartRotation(std::int32_t row, std::int32_t col, bool i
         // lastRow and lastCol are cleared when the undo's animation ends.
         animLength = 30;
     }
+    KeepMove(*this, row, col, isUndo, dir);
     return 1;
 }
 
@@ -46,6 +48,8 @@ void sGameMain::StepRotation()
         lastRow = -1;
     }
     if (IsSolved()) {
+        // Before the clear animation: a crash on the results cannot bring a solved game back.
+        ForgetKeptGame(*this);
         clearFrame = playFrame;
         playState = PlayState::kClearAnimation;
     }

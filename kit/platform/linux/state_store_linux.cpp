@@ -56,7 +56,7 @@ std::string DefaultStatePlace()
 StateRead ReadState(const std::string& place, const std::string& name, std::size_t limit, std::string* data)
 {
     const int fd = open(Path(place, name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? StateRead::Missing : StateRead::Failed;
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? StateRead::Missing : StateRead::Failed;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);

@@ -1,0 +1,205 @@
+// Keeping the game in progress and the settings between runs: the record of the live game, its writes, and the offer at start-up.
+#include "app/keeper.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/globals.h"
+#include "game/game_main.h"
+#include "game/kept_game.h"
+#include "kit/input/keys_internal.h"
+#include "kit/kit.h"
+#include "kit/platform/state_store.h"
+#include "kit/platform/state_writer.h"
+
+namespace {
+
+const char* const kGameEntry = "game.txt";
+const char* const kSettingsEntry = "settings.txt";
+
+std::string place;
+
+// The one game that can be kept: the live game scene and what it has done so far.
+struct Live {
+    const sGameMain* game = nullptr;
+    KeptGame record;
+    KeptBoard board;       // a brought-back game's board, until its shuffle stage puts it in place
+    bool resumed = false;  // brought back at start-up
+    bool active = false;   // the record stands for the board: written from now on
+};
+Live live;
+
+KeptSettings settings;
+bool restoringSettings = false;
+
+std::string PicturePath(std::int32_t picture)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "res/img/solve/%d.png", static_cast<int>(picture));
+    return path;
+}
+
+// The picture's number, when the path is one of the game's pictures; -1 otherwise.
+std::int32_t PictureOf(const std::string& path)
+{
+    for (std::int32_t p = 0; p <= 5; ++p) {
+        if (path == PicturePath(p)) return p;
+    }
+    return -1;
+}
+
+bool PictureThere(std::int32_t picture)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(PicturePath(picture), error);
+}
+
+void WriteLive()
+{
+    if (!live.game || !live.active || place.empty()) return;
+    live.record.count = live.game->moveCount;
+    live.record.clock = live.game->playFrame;
+    kit::QueueStateWrite(place, kGameEntry, FormatKeptGame(live.record));
+}
+
+// Focus lost, window hidden, page hidden: the clock as it is now.
+void OnHidden() { WriteLive(); }
+
+void OnSettingsChanged(bool muted, bool fullscreen)
+{
+    if (restoringSettings || place.empty()) return;
+    settings.muted = muted;
+    settings.fullscreen = fullscreen;
+    kit::QueueStateWrite(place, kSettingsEntry, FormatKeptSettings(settings));
+}
+
+// Reads entry `name`; a file that cannot be what the game wrote is moved aside with one line on stderr.
+bool ReadEntry(const char* name, std::string* text, bool (*check)(const std::string&, std::string*))
+{
+    const kit::StateRead read = kit::ReadState(place, name, kKeptGameLimit, text);
+    if (read == kit::StateRead::Missing) return false;
+    // A store that cannot be read cannot be written either: the first write says so, once.
+    if (read == kit::StateRead::Failed) return false;
+    std::string why;
+    if (read == kit::StateRead::TooLarge) {
+        why = "larger than 64 KiB";
+    } else if (check(*text, &why)) {
+        return true;
+    }
+    const std::string aside = kit::SetStateAside(place, name);
+    std::fprintf(stderr, "quorenta: %s in %s not used (%s)%s%s\n", name, place.c_str(), why.c_str(),
+                 aside.empty() ? "" : ", set aside as ", aside.c_str());
+    return false;
+}
+
+}  // namespace
+
+void UseStatePlace(const std::string& where)
+{
+    place = where;
+    live = Live{};
+    settings = KeptSettings{};
+    if (place.empty()) {
+        kit::SetStateHandlers(nullptr, nullptr);
+    } else {
+        kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
+    }
+}
+
+void RestoreSettings()
+{
+    if (place.empty()) return;
+    std::string text;
+    KeptSettings kept;
+    const bool read = ReadEntry(kSettingsEntry, &text, [](const std::string& t, std::string* why) {
+        KeptSettings ignored;
+        return ParseKeptSettings(t, &ignored, why);
+    });
+    if (!read || !ParseKeptSettings(text, &kept, nullptr)) return;
+    restoringSettings = true;
+    if (kept.muted) kit::ToggleMute();
+    if (kept.fullscreen) kit::ToggleFullscreen();
+    restoringSettings = false;
+    settings = kept;
+}
+
+Scene* OfferKeptGame()
+{
+    live = Live{};
+    if (place.empty()) return nullptr;
+    std::string text;
+    const bool read = ReadEntry(kGameEntry, &text, [](const std::string& t, std::string* why) {
+        KeptGame game;
+        return ParseKeptGame(t, &PictureThere, &game, nullptr, why);
+    });
+    KeptGame game;
+    KeptBoard board;
+    std::string why;
+    if (!read || !ParseKeptGame(text, &PictureThere, &game, &board, &why)) return nullptr;
+
+    if (KitMessageBox("前回のゲームの続きを遊びますか?", "続きから", KIT_MESSAGE_QUESTION_YESNO) != KIT_ANSWER_YES) {
+        kit::QueueStateRemove(place, kGameEntry);
+        return nullptr;
+    }
+    difficulty = game.difficulty;
+    sGameMain* scene = new sGameMain(PicturePath(game.picture).c_str());
+    live.game = scene;
+    live.record = std::move(game);
+    live.board = std::move(board);
+    live.resumed = true;
+    return scene;
+}
+
+void FinishKeeping() { kit::FinishStateWrites(); }
+
+bool RestoreKeptBoard(sGameMain& game)
+{
+    if (live.game != &game || !live.resumed || live.active) return false;
+    game.pieceAt = live.board.board.pieceAt;
+    game.lastRow = live.board.lastRow;
+    game.lastCol = live.board.lastCol;
+    game.lastDir = live.board.lastDir;
+    game.moveCount = live.record.count;
+    game.playFrame = live.record.clock;
+    live.board = KeptBoard{};
+    live.active = true;
+    return true;
+}
+
+bool IsResumedGame(const sGameMain& game) { return live.game == &game && live.resumed; }
+
+void KeepShuffle(const sGameMain& game, const std::vector<std::int32_t>& turned)
+{
+    if (place.empty()) return;
+    // A new picture starts a new kept game; it replaces the old one with its first move.
+    live = Live{};
+    const std::int32_t picture = PictureOf(game.picturePath);
+    if (picture < 0) return;
+    live.game = &game;
+    live.record.difficulty = difficulty;
+    live.record.picture = picture;
+    live.record.shuffle = turned;
+}
+
+void KeepMove(const sGameMain& game, std::int32_t row, std::int32_t col, bool isUndo, int dir)
+{
+    if (live.game != &game || place.empty()) return;
+    live.record.moves += KeptMoveLetter(row * game.hexCols + col, dir, isUndo);
+    live.active = true;
+    WriteLive();
+}
+
+void ForgetKeptGame(const sGameMain& game)
+{
+    if (place.empty()) return;
+    if (live.game == &game) live = Live{};
+    kit::QueueStateRemove(place, kGameEntry);
+}
+
+void KeptGameGone(const sGameMain& game)
+{
+    if (live.game != &game) return;
+    WriteLive();
+    live = Live{};
+}

@@ -1,0 +1,60 @@
+// A game in progress as it is kept between runs: the record, its text form, and the board it leads to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/board_model.h"
+
+// Larger kept files are refused unread; a game would need tens of thousands of moves to reach it.
+constexpr std::size_t kKeptGameLimit = 64 * 1024;
+
+// Everything needed to bring a game back exactly: the board is rebuilt from the shuffle and the
+// moves, so it can only ever be a board the game itself reached.
+struct KeptGame {
+    std::int32_t difficulty = 0;       // 0 ... 3
+    std::int32_t picture = 0;          // res/img/solve/<picture>.png, 0 ... 5
+    std::vector<std::int32_t> shuffle; // hexagon indices (row * hexCols + col), each turned once clockwise
+    // One letter per move in order: 'a' + hexagon index for a left turn (direction 0), 'A' + index
+    // for a right turn (direction 1), '-' for an undo of the move before.
+    std::string moves;
+    std::int32_t count = 0;            // the move counter: moves less undos
+    std::int32_t clock = 0;            // playFrame
+};
+
+// The board a kept game leads to, and what the undo button can take back.
+struct KeptBoard {
+    BoardModel board;
+    std::int32_t lastRow = -1;  // -1: nothing to undo
+    std::int32_t lastCol = -1;
+    std::int32_t lastDir = 0;
+};
+
+// The letter of one move or undo.
+char KeptMoveLetter(std::int32_t hexIndex, int dir, bool isUndo);
+
+// The text form (docs/kept-game.md).
+std::string FormatKeptGame(const KeptGame& game);
+
+// Reads and checks the text form: every field present and in range, the shuffle one the game
+// could have made, every move on a present hexagon, every undo taking back a move, no board on the
+// way already solved, the count and the undo line agreeing with the moves. `pictureThere` says
+// whether a picture file exists. On failure returns false with the reason in *why.
+bool ParseKeptGame(std::string_view text, bool (*pictureThere)(std::int32_t picture), KeptGame* game,
+                   KeptBoard* board, std::string* why);
+
+// Replays a kept game's shuffle and moves on a new board; false (with *why) where it cannot be
+// the game's own: a move on no hexagon, an undo with nothing to undo, or a board solved on the way.
+bool ReplayKeptGame(const KeptGame& game, KeptBoard* board, std::string* why);
+
+// The player's settings, kept beside the game.
+struct KeptSettings {
+    bool muted = false;
+    bool fullscreen = false;
+};
+
+std::string FormatKeptSettings(const KeptSettings& settings);
+bool ParseKeptSettings(std::string_view text, KeptSettings* settings, std::string* why);

@@ -1,0 +1,417 @@
+// The kept game through the runner: killed at random frames and brought back whole, いいえ, solved and quit games forgotten.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/board_model.h"
+#include "game/kept_game.h"
+#include "tests/support/commands.h"
+#include "tests/support/event_log.h"
+#include "tests/support/files.h"
+#include "tests/support/game_plan.h"
+#include "tests/support/input_script.h"
+#include "tests/support/pixels.h"
+#include "tests/support/shuffle_mirror.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDifficulty = 1;
+constexpr int kPicture = 2;
+// QUORENTA_TEST_GAME starts the game in frame 1; its instructions show from frame 125.
+constexpr int kInstructionsClick = 130;
+constexpr int kFirstMove = 150;
+
+struct Turn {
+    Hex hex;
+    int dir = 0;  // 0 left click, 1 right click
+};
+
+// A game on the test layout: random turns that never solve the board, and the clicks that
+// then solve it from any point: each turn taken back, last first, then the shuffle undone.
+struct KeptPlan {
+    std::uint32_t seed = 0;
+    std::vector<Hex> shuffle;
+    std::vector<Turn> turns;
+};
+
+KeptPlan PlanTurns(std::uint32_t seed, int count)
+{
+    KeptPlan plan;
+    plan.seed = seed;
+    ShuffleMirror mirror(seed);
+    plan.shuffle = mirror.Next(kDifficulty);
+    BoardModel board = BoardModel::ForDifficulty(kDifficulty);
+    for (const Hex& h : plan.shuffle) board.RotateHexagon(h.row, h.col, 1);
+    std::mt19937 random(seed);
+    while (static_cast<int>(plan.turns.size()) < count) {
+        const Turn turn{{static_cast<int>(random() % board.hexRows), static_cast<int>(random() % board.hexCols)},
+                        static_cast<int>(random() % 2)};
+        BoardModel next = board;
+        if (next.RotateHexagon(turn.hex.row, turn.hex.col, turn.dir) != 1 || next.IsSolved()) continue;
+        board = next;
+        plan.turns.push_back(turn);
+    }
+    return plan;
+}
+
+// The turns that solve the board after the first `kept` turns of the plan.
+std::vector<Turn> Solution(const KeptPlan& plan, int kept)
+{
+    std::vector<Turn> solution;
+    for (int i = kept - 1; i >= 0; --i) {
+        solution.push_back({plan.turns[static_cast<std::size_t>(i)].hex, 1 - plan.turns[static_cast<std::size_t>(i)].dir});
+    }
+    for (const Hex& h : UndoingClicks(plan.shuffle)) solution.push_back({h, 0});
+    return solution;
+}
+
+// Clicks the turns from `frame` on, `spacing` frames apart; returns the frame of each click.
+std::vector<int> ClickTurns(Script& script, const std::vector<Turn>& turns, int frame, int spacing)
+{
+    std::vector<int> frames;
+    for (const Turn& turn : turns) {
+        const auto point = HexagonPoint(kDifficulty, kPicture, turn.hex);
+        script.Click(frame, point.first, point.second, turn.dir == 0 ? 1 : 2).At(frame + 1, kRestX, kRestY);
+        frames.push_back(frame);
+        frame += spacing;
+    }
+    return frames;
+}
+
+std::string KeptMoves(const std::vector<Turn>& turns, std::size_t count)
+{
+    const BoardModel layout = BoardModel::ForDifficulty(kDifficulty);
+    std::string moves;
+    for (std::size_t i = 0; i < count; ++i) {
+        moves += KeptMoveLetter(turns[i].hex.row * layout.hexCols + turns[i].hex.col, turns[i].dir, false);
+    }
+    return moves;
+}
+
+std::string TestGame(std::uint32_t seed)
+{
+    return "QUORENTA_SEED=" + std::to_string(seed) + " QUORENTA_TEST_GAME=" + std::to_string(kDifficulty) + ":" +
+           std::to_string(kPicture);
+}
+
+bool PictureThere(std::int32_t) { return true; }
+
+class KeptGameRunner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("quorenta-kept-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = dir_ / name;
+        EXPECT_TRUE(WriteFileBytes(path, text));
+        return path;
+    }
+
+    // Runs the runner to its end; returns its output.
+    std::string Run(const std::string& arguments, const std::string& environment = "QUORENTA_SEED=1")
+    {
+        std::string output;
+        EXPECT_EQ(RunCommand(ReplayCommand(arguments, environment), &output), 0) << output;
+        return output;
+    }
+
+    // Starts the runner and kills it with SIGKILL `delay` after `signal` exists.
+    void RunAndKill(const std::string& arguments, const std::string& environment, const fs::path& signal,
+                    std::chrono::milliseconds delay = {})
+    {
+        const std::string command = "exec env " + environment + " " + ShellQuote(QUORENTA_REPLAY) + " " + arguments;
+        const std::string cd = "cd " + ShellQuote(QUORENTA_SOURCE_DIR) + " && " + command;
+        const char* argv[] = {"/bin/sh", "-c", cd.c_str(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(signal) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        std::this_thread::sleep_for(delay);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the runner ended before it was killed";
+    }
+
+    fs::path dir_;
+};
+
+// Everything of the frame but the clock, which goes on from where the kept game left it.
+void ExpectSameButClock(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const char* what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    ASSERT_FALSE(a.empty()) << what;
+    int differ = 0;
+    for (int y = 0; y < KIT_FRAME_SIZE; ++y) {
+        for (int x = 0; x < KIT_FRAME_SIZE; ++x) {
+            if (x < 380 && y >= 34 && y < 64) continue;
+            if (PixelAt(a, x, y) != PixelAt(b, x, y)) ++differ;
+        }
+    }
+    EXPECT_EQ(differ, 0) << what;
+}
+
+// The results' move count, left of the time.
+void ExpectSameCount(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    int differ = 0;
+    for (int y = 530; y < KIT_FRAME_SIZE; ++y) {
+        for (int x = 0; x < 176; ++x) differ += PixelAt(a, x, y) != PixelAt(b, x, y);
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(KeptGameRunner, KilledGameComesBackAsAfterItsLastMoveAndSolvesToTheTotalCount)
+{
+    std::mt19937 random(static_cast<std::uint32_t>(::testing::UnitTest::GetInstance()->random_seed()));
+    const std::uint32_t seed = 1000 + random() % 1000;
+    const KeptPlan plan = PlanTurns(seed, 12);
+    const fs::path state = dir_ / "state";
+
+    Script killed;
+    killed.At(0, kRestX, kRestY).Click(kInstructionsClick, kRestX, kRestY).At(kInstructionsClick + 1, kRestX, kRestY);
+    const std::vector<int> clicks = ClickTurns(killed, plan.turns, kFirstMove, 14);
+    // A frame between clicks, where the last click's write has had time (the writer thread
+    // flushes it to disk) and the next click is not yet near.
+    int kill = 0;
+    do {
+        kill = clicks.front() + 7 + static_cast<int>(random() % (clicks.back() - clicks.front()));
+    } while ((kill - kFirstMove) % 14 < 7 || (kill - kFirstMove) % 14 > 12);
+    const int kept = (kill - kFirstMove) / 14 + 1;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed in frame " + std::to_string(kill) + " after " +
+                 std::to_string(kept) + " moves");
+    const fs::path signal = dir_ / "signal.png";
+    RunAndKill("--input " + ShellQuote(Write("killed.txt", killed.text).string()) + " --pace 60 --frames 100000" +
+                   " --state " + ShellQuote(state.string()) + ShotOption(kill, signal),
+               TestGame(seed), signal, {});
+
+    KeptGame game;
+    KeptBoard board;
+    std::string why;
+    ASSERT_TRUE(ParseKeptGame(ReadFileBytes(state / "game.txt"), &PictureThere, &game, &board, &why)) << why;
+    EXPECT_EQ(game.moves, KeptMoves(plan.turns, static_cast<std::size_t>(kept)));
+    EXPECT_EQ(game.count, kept);
+
+    // The same game played without a break to just after that move, as the reference.
+    const std::vector<Turn> rest = Solution(plan, kept);
+    Script whole;
+    whole.At(0, kRestX, kRestY).Click(kInstructionsClick, kRestX, kRestY).At(kInstructionsClick + 1, kRestX, kRestY);
+    std::vector<Turn> played(plan.turns.begin(), plan.turns.begin() + kept);
+    played.insert(played.end(), rest.begin(), rest.end());
+    const std::vector<int> wholeClicks = ClickTurns(whole, played, kFirstMove, 14);
+    // The frame the rotation ends in; in the next the mouse is already on its way to the next click.
+    const int afterKept = wholeClicks[static_cast<std::size_t>(kept - 1)] + 12;
+    const int wholeResults = wholeClicks.back() + 12 + 125;
+    Run("--input " + ShellQuote(Write("whole.txt", whole.text).string()) + " --frames " +
+            std::to_string(wholeResults + 1) + ShotOption(afterKept, dir_ / "whole-kept.png") +
+            ShotOption(wholeResults, dir_ / "whole-results.png"),
+        TestGame(seed));
+
+    // Started again: the question, はい, and the board, count and undo as they were.
+    Script again;
+    again.At(0, kRestX, kRestY);
+    again.text += "1 key Y\n";
+    const int resumed = 1 + 124 + 2;  // answered in frame 1, then the preparation and the wipe
+    const std::vector<int> againClicks = ClickTurns(again, rest, resumed + 10, 14);
+    const int againResults = againClicks.back() + 12 + 125;
+    const std::string output =
+        Run("--input " + ShellQuote(Write("again.txt", again.text).string()) + " --answer input --frames " +
+                std::to_string(againResults + 1) + " --state " + ShellQuote(state.string()) + " --events " +
+                ShellQuote((dir_ / "again.events").string()) + ShotOption(resumed, dir_ / "again-kept.png") +
+                ShotOption(againResults, dir_ / "again-results.png"),
+            "QUORENTA_SEED=5");
+    EXPECT_EQ(output, "");
+    const std::vector<std::string> events = ReadLines(dir_ / "again.events");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[2], "0 message 続きから | 前回のゲームの続きを遊びますか?");
+    ExpectSameButClock(ReadFramePng(dir_ / "whole-kept.png"), ReadFramePng(dir_ / "again-kept.png"),
+                       "the board after the last move");
+    ExpectSameCount(ReadFramePng(dir_ / "whole-results.png"), ReadFramePng(dir_ / "again-results.png"));
+    // Solved: forgotten at once.
+    EXPECT_FALSE(fs::exists(state / "game.txt"));
+}
+
+TEST_F(KeptGameRunner, KilledAtRandomInstantsTheStoreAlwaysReadsBackWhole)
+{
+    // Moves every 13 frames (a rotation takes 12), so writes come thick and fast; five paced
+    // runs at a time, each killed at a random instant of its first five seconds of moves.
+    constexpr int kRuns = 50;
+    constexpr int kAtOnce = 5;
+    std::mt19937 random(static_cast<std::uint32_t>(::testing::UnitTest::GetInstance()->random_seed()));
+    const KeptPlan plan = PlanTurns(77, 40);
+    Script script;
+    script.At(0, kRestX, kRestY).Click(kInstructionsClick, kRestX, kRestY).At(kInstructionsClick + 1, kRestX, kRestY);
+    ClickTurns(script, plan.turns, kFirstMove, 13);
+    const std::string input = ShellQuote(Write("input.txt", script.text).string());
+
+    int killedInPlay = 0;
+    for (int batch = 0; batch < kRuns / kAtOnce; ++batch) {
+        std::vector<std::thread> runs;
+        for (int r = 0; r < kAtOnce; ++r) {
+            const int run = batch * kAtOnce + r;
+            // From just before the first move's frame to five seconds (some 23 moves) later.
+            const auto delay = std::chrono::milliseconds(random() % 5000);
+            runs.emplace_back([this, run, delay, &input] {
+                const fs::path state = dir_ / ("state" + std::to_string(run));
+                const fs::path signal = dir_ / ("signal" + std::to_string(run) + ".png");
+                RunAndKill("--input " + input + " --pace 60 --frames 100000 --state " + ShellQuote(state.string()) +
+                               ShotOption(kFirstMove - 1, signal),
+                           TestGame(77), signal, delay);
+            });
+        }
+        for (std::thread& t : runs) t.join();
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        const fs::path file = dir_ / ("state" + std::to_string(run)) / "game.txt";
+        if (!fs::exists(file)) continue;  // killed before the first move
+        ++killedInPlay;
+        KeptGame game;
+        KeptBoard board;
+        std::string why;
+        ASSERT_TRUE(ParseKeptGame(ReadFileBytes(file), &PictureThere, &game, &board, &why)) << run << ": " << why;
+        EXPECT_EQ(game.moves, KeptMoves(plan.turns, game.moves.size())) << run;
+    }
+    EXPECT_GT(killedInPlay, kRuns * 3 / 4);
+}
+
+TEST_F(KeptGameRunner, NoRemovesTheKeptGameAndTheTitleFollows)
+{
+    const KeptPlan plan = PlanTurns(3, 2);
+    Script script;
+    script.At(0, kRestX, kRestY).Click(kInstructionsClick, kRestX, kRestY).At(kInstructionsClick + 1, kRestX, kRestY);
+    ClickTurns(script, plan.turns, kFirstMove, 14);
+    const std::string state = ShellQuote((dir_ / "state").string());
+    // Ended by the window closing (an orderly end) in the middle of play: kept, clock and all.
+    Run("--input " + ShellQuote(Write("a.txt", script.text).string()) + " --frames 200 --state " + state,
+        TestGame(3));
+    KeptGame game;
+    KeptBoard board;
+    std::string why;
+    ASSERT_TRUE(ParseKeptGame(ReadFileBytes(dir_ / "state" / "game.txt"), &PictureThere, &game, &board, &why)) << why;
+    EXPECT_EQ(game.moves, KeptMoves(plan.turns, 2));
+    EXPECT_EQ(game.clock, 200 - kInstructionsClick + 1);  // frames 130 to 200
+
+    Run("--input " + ShellQuote(Write("b.txt", "0 5 635 0\n3 key N\n").string()) +
+        " --answer input --frames 20 --state " + state + " --events " + ShellQuote((dir_ / "b.events").string()));
+    EXPECT_FALSE(fs::exists(dir_ / "state" / "game.txt"));
+    const std::vector<std::string> events = ReadLines(dir_ / "b.events");
+    EXPECT_NE(std::find(events.begin(), events.end(), "3 answer no"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "3 add-scene 100"), events.end());
+}
+
+TEST_F(KeptGameRunner, SolvedAndQuitGamesAreNotOffered)
+{
+    const std::string state = ShellQuote((dir_ / "state").string());
+    const std::string events = ShellQuote((dir_ / "start.events").string());
+
+    // Quit with はい after a move: gone.
+    const KeptPlan plan = PlanTurns(4, 1);
+    Script quit;
+    quit.At(0, kRestX, kRestY).Click(kInstructionsClick, kRestX, kRestY).At(kInstructionsClick + 1, kRestX, kRestY);
+    ClickTurns(quit, plan.turns, kFirstMove, 14);
+    quit.text += "180 close\n";
+    Run("--input " + ShellQuote(Write("quit.txt", quit.text).string()) + " --answer yes --frames 300 --state " + state,
+        TestGame(4));
+    EXPECT_FALSE(fs::exists(dir_ / "state" / "game.txt"));
+
+    // A whole game through the menus, solved: gone, and the next start shows the title.
+    const GamePlan solved = PlanGames(9, {{0, 1}});
+    ASSERT_FALSE(solved.games.empty());
+    Run("--input " + ShellQuote(Write("solved.txt", solved.script).string()) + " --frames " +
+            std::to_string(solved.games[0].results + 5) + " --state " + state,
+        "QUORENTA_SEED=9");
+    EXPECT_FALSE(fs::exists(dir_ / "state" / "game.txt"));
+    Run("--frames 5 --state " + state + " --events " + events);
+    for (const std::string& line : ReadLines(dir_ / "start.events")) {
+        EXPECT_EQ(line.find("message"), std::string::npos) << line;
+    }
+}
+
+TEST_F(KeptGameRunner, BadFilesAreSetAsideWithOneLineAndTheTitleShows)
+{
+    const fs::path state = dir_ / "state";
+    fs::create_directories(state);
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"", "empty"},
+        {"quorenta-kept-game 1\ndifficulty 1\n", "truncated"},
+        {"quorenta-kept-game 7\n", "version 7"},
+        {std::string(70000, '#'), "larger than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(state / "game.txt", c.text));
+        const std::string output = Run("--frames 3 --state " + ShellQuote(state.string()) + " --events " +
+                                       ShellQuote((dir_ / "events").string()));
+        EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_FALSE(fs::exists(state / "game.txt"));
+        EXPECT_EQ(ReadFileBytes(state / "game.txt.bad"), c.text);
+        const std::vector<std::string> events = ReadLines(dir_ / "events");
+        EXPECT_NE(std::find(events.begin(), events.end(), "0 add-scene 100"), events.end()) << c.reason;
+    }
+}
+
+TEST_F(KeptGameRunner, SettingsComeBackAtTheNextStart)
+{
+    const std::string state = ShellQuote((dir_ / "state").string());
+    Run("--input " + ShellQuote(Write("keys.txt", "0 5 635 0\n3 key M\n4 key F11\n").string()) +
+        " --frames 10 --state " + state);
+    EXPECT_EQ(ReadFileBytes(dir_ / "state" / "settings.txt"), "quorenta-settings 1\nmuted 1\nfullscreen 1\nend\n");
+    Run("--frames 2 --state " + state + " --events " + ShellQuote((dir_ / "events").string()));
+    const std::vector<std::string> events = ReadLines(dir_ / "events");
+    EXPECT_NE(std::find(events.begin(), events.end(), "0 mute on"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "0 window fullscreen"), events.end());
+}
+
+TEST_F(KeptGameRunner, AStoreThatCannotBeWrittenLeavesTheGameAsDesignedWithOneLine)
+{
+    // A file where the folder should be: nothing can be made there.
+    ASSERT_TRUE(WriteFileBytes(dir_ / "blocked", "x"));
+    const KeptPlan plan = PlanTurns(5, 3);
+    Script script;
+    script.At(0, kRestX, kRestY).Click(kInstructionsClick, kRestX, kRestY).At(kInstructionsClick + 1, kRestX, kRestY);
+    ClickTurns(script, plan.turns, kFirstMove, 14);
+    const std::string input = ShellQuote(Write("a.txt", script.text).string());
+    std::string output;
+    ASSERT_EQ(RunCommand(ReplayCommand("--input " + input + " --frames 220 --state " +
+                                           ShellQuote((dir_ / "blocked" / "state").string()) + " --events " +
+                                           ShellQuote((dir_ / "blocked.events").string()),
+                                       TestGame(5)),
+                         &output),
+              0);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("cannot keep the game"), std::string::npos) << output;
+    Run("--input " + input + " --frames 220 --events " + ShellQuote((dir_ / "none.events").string()), TestGame(5));
+    EXPECT_EQ(ReadLines(dir_ / "blocked.events"), ReadLines(dir_ / "none.events"));
+}
+
+}  // namespace
