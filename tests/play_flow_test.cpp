@@ -26,7 +26,9 @@ void IdentityBoard(sGameMain& g)
     for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
 }
 
-TEST(PlayFlow, ClickWhileARotationAnimatesIsIgnored)
+// A click during a rotation is kept, not dropped: the turn starts in the frame the running
+// rotation ends, with its sound then, as if it had been asked for in that frame.
+TEST(PlayFlow, ClickWhileARotationAnimatesWaitsForItsEnd)
 {
     GameStepper s(0);
     s.RunToPlay();
@@ -41,20 +43,30 @@ TEST(PlayFlow, ClickWhileARotationAnimatesIsIgnored)
     ASSERT_EQ(g.animFrame, 0);
     EXPECT_EQ(s.EventsAt(s.FrameCount()), rotateSound);
     s.Click(x1, y1, 2);  // during the animation
-    EXPECT_TRUE(s.EventsAt(s.FrameCount()).empty()) << "no sound for an ignored click";
+    EXPECT_TRUE(s.EventsAt(s.FrameCount()).empty()) << "no sound until the kept turn starts";
     EXPECT_EQ(g.animFrame, 2);
     EXPECT_EQ(g.moveCount, 1);
     EXPECT_EQ(g.rotRow, 0);
     EXPECT_EQ(g.rotCol, 0);
-    EXPECT_EQ(g.lastRow, 0);
-    EXPECT_EQ(g.lastCol, 0);
     // The highlight of the hexagon under the mouse still shows: its top edge is lit.
     EXPECT_GE((s.Pixel(x1, g.boardTop + static_cast<int>(g.triHeight) - 1) >> 16) & 0xFF, 200u);
 
     s.MoveMouse(2, 637);
-    s.Frames(10);
+    int soundFrame = -1;
+    for (int i = 0; i < 12 && soundFrame < 0; ++i) {
+        s.Frames(1);
+        if (s.EventsAt(s.FrameCount()) == rotateSound) soundFrame = s.FrameCount();
+    }
+    ASSERT_GE(soundFrame, 0) << "the kept turn started when the first rotation ended";
+    EXPECT_EQ(g.animFrame, 0);
+    EXPECT_EQ(g.moveCount, 2);
+    EXPECT_EQ(g.rotRow, 1);
+    EXPECT_EQ(g.rotCol, 1);
+    EXPECT_EQ(g.rotDir, 1);
+    s.Frames(20);
     BoardModel expected = BoardModel::ForDifficulty(0);
     expected.RotateHexagon(0, 0, 0);
+    expected.RotateHexagon(1, 1, 1);
     EXPECT_EQ(g.pieceAt, expected.pieceAt);
     EXPECT_EQ(g.animFrame, -1);
 }
