@@ -18,6 +18,11 @@ target_link_libraries(quorenta_core PUBLIC
   ${QUORENTA_WEB_PREFIX}/lib/libfreetype.a
   ${QUORENTA_WEB_PREFIX}/lib/libpng16.a
   ${QUORENTA_WEB_PREFIX}/lib/libz.a)
+# The page side of the browser backend. Both programs link it: the Node runner carries the
+# backend without starting it. Editing the file relinks them.
+set(QUORENTA_WEB_BACKEND_JS ${CMAKE_SOURCE_DIR}/kit/platform/web/web_backend_library.js)
+target_link_options(quorenta_core INTERFACE "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}")
+set_property(TARGET quorenta_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QUORENTA_WEB_BACKEND_JS})
 
 # The headless runner for Node, reading and writing real files, with the caller's environment
 # (QUORENTA_SEED, QUORENTA_TEST_GAME, ...).
