@@ -4,7 +4,8 @@
 //
 // Once the game has started its controllers, a second thread plugs in SDL's virtual controller
 // and reads lines from COMMAND-FIFO: "press NAME" and "release NAME" (the kit's pad button names:
-// a, b, dpup, ...), "stick X Y" (the left stick, -32768 ... 32767), "unplug". The controller
+// a, b, dpup, ...), "stick X Y" (the left stick, -32768 ... 32767), "unplug"; each line waits until
+// the game has read what it set before the next is taken. The controller
 // goes through SDL exactly as a real one does: hot-plug event, the window backend's opening of
 // it, its button and axis events.
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +25,18 @@
 namespace {
 
 void Say(const std::string& text) { std::fprintf(stderr, "virtual pad: %s\n", text.c_str()); }
+
+// Waits until the game's reading of the controller shows `seen` (what SDL last read of the
+// device, on the joystick the game's controller shares). A press and release set between two
+// readings would never be seen at all: a slow frame on a busy machine would lose the press.
+bool Seen(const std::function<bool()>& seen)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (seen()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 void Drive(std::string fifo)
 {
@@ -56,9 +70,11 @@ void Drive(std::string fifo)
             std::string name;
             words >> name;
             const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
-            if (button == SDL_CONTROLLER_BUTTON_INVALID ||
-                SDL_JoystickSetVirtualButton(joystick, button, verb == "press" ? SDL_PRESSED : SDL_RELEASED) != 0) {
+            const Uint8 state = verb == "press" ? SDL_PRESSED : SDL_RELEASED;
+            if (button == SDL_CONTROLLER_BUTTON_INVALID || SDL_JoystickSetVirtualButton(joystick, button, state) != 0) {
                 Say("bad line: " + line);
+            } else if (!Seen([&] { return SDL_JoystickGetButton(joystick, button) == state; })) {
+                Say("the game never read: " + line);
             }
         } else if (verb == "stick") {
             int x = 0;
@@ -66,6 +82,12 @@ void Drive(std::string fifo)
             words >> x >> y;
             SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
             SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+            if (!Seen([&] {
+                    return SDL_JoystickGetAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX) == x &&
+                           SDL_JoystickGetAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY) == y;
+                })) {
+                Say("the game never read: " + line);
+            }
         } else if (verb == "unplug") {
             SDL_JoystickClose(joystick);
             SDL_JoystickDetachVirtual(index);

@@ -261,7 +261,17 @@ protected:
     void WaitForScreen(const std::string& what, const std::vector<std::uint32_t>& expected,
                        const std::vector<Rect>& masks = {}, double seconds = 60)
     {
-        ASSERT_EQ(expected.size(), 640u * 640u) << "no reference picture for " << what;
+        WaitForAnyScreen(what, {expected}, masks, seconds);
+    }
+
+    // The same for a screen that cycles through pictures (the focused hexagon's pulsing outline):
+    // any one of them.
+    void WaitForAnyScreen(const std::string& what, const std::vector<std::vector<std::uint32_t>>& pictures,
+                          const std::vector<Rect>& masks = {}, double seconds = 60)
+    {
+        ASSERT_FALSE(pictures.empty()) << "no reference picture for " << what;
+        for (const auto& picture : pictures) ASSERT_EQ(picture.size(), 640u * 640u) << "no reference picture for " << what;
+        const std::vector<std::uint32_t>& expected = pictures.front();
         const fs::path shot = dir_ / "window.png";
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         int differences = -1;
@@ -276,8 +286,11 @@ protected:
                 const auto pixels = ReadPngRgb(shot, &w, &h);
                 ASSERT_EQ(w, 640);
                 ASSERT_EQ(h, 640);
-                differences = Differences(pixels, expected, masks);
-                if (differences == 0) return;
+                for (const auto& picture : pictures) {
+                    const int count = Differences(pixels, picture, masks);
+                    if (count == 0) return;
+                    if (differences < 0 || count < differences) differences = count;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
@@ -383,47 +396,73 @@ std::map<std::string, std::vector<std::uint32_t>> CreditsScreens(const fs::path&
     return {{"credits", ReadPngRgb(dir / "credits.ref.png")}, {"credits-closed", ReadPngRgb(dir / "credits-closed.ref.png")}};
 }
 
+// The focused hexagon's outline pulses over this many frames: a board with the focus shown matches
+// one of them.
+constexpr int kOutlineCycle = 40;
+
 // A walk through the game without the mouse: each step what the window is given (a key for
 // xdotool, a controller button or stick push), the runner's line that stands for it ("key Return";
-// empty for none), the frames it takes to settle, and what may still move then.
+// empty for none), the frames it takes to settle, what may still move then, and how many
+// pictures it cycles through.
 struct Step {
-    Step(std::string input, std::string line, int frames = 90, std::vector<Rect> masks = {})
-        : input(std::move(input)), line(std::move(line)), frames(frames), masks(std::move(masks))
+    Step(std::string input, std::string line, int frames = 90, std::vector<Rect> masks = {}, int cycle = 1)
+        : input(std::move(input)), line(std::move(line)), frames(frames), masks(std::move(masks)), cycle(cycle)
     {
     }
     std::string input;
     std::string line;
     int frames;
     std::vector<Rect> masks;
+    int cycle;
 };
 
-// Headless pictures of a walk: the runner given the steps one after the other, each picture
-// taken just before the next step, when what the step started has settled.
-std::vector<std::vector<std::uint32_t>> StepScreens(const std::vector<Step>& steps, const fs::path& dir)
+// Headless pictures of a walk: the runner given the steps one after the other, the pictures of
+// each taken in the last frames before the next step (as many as it cycles through), when what
+// the step started has settled.
+std::vector<std::vector<std::vector<std::uint32_t>>> StepScreens(const std::vector<Step>& steps, const fs::path& dir)
 {
     std::string script;
     std::string shots;
     int frame = 60;
+    auto png = [&](std::size_t step, int k) {
+        return dir / ("step-" + std::to_string(step) + "-" + std::to_string(k) + ".ref.png");
+    };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i].line.empty()) script += std::to_string(frame) + " " + steps[i].line + "\n";
         frame += steps[i].frames;
-        shots += ShotOption(frame - 1, dir / ("step-" + std::to_string(i) + ".ref.png"));
+        for (int k = 0; k < steps[i].cycle; ++k) shots += ShotOption(frame - steps[i].cycle + k, png(i, k));
     }
     WriteFileBytes(dir / "steps.txt", script);
     const std::string command =
         ReplayCommand("--input " + ShellQuote((dir / "steps.txt").string()) + " --frames " + std::to_string(frame) +
                           shots,
                       "QUORENTA_SEED=" + std::to_string(kSeed));
-    std::vector<std::vector<std::uint32_t>> screens;
+    std::vector<std::vector<std::vector<std::uint32_t>>> screens;
     std::string output;
     if (RunCommand(command, &output) != 0) {
         ADD_FAILURE() << command << "\n" << output;
         return screens;
     }
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        screens.push_back(ReadPngRgb(dir / ("step-" + std::to_string(i) + ".ref.png")));
+        screens.emplace_back();
+        for (int k = 0; k < steps[i].cycle; ++k) {
+            auto picture = ReadPngRgb(png(i, k));
+            if (std::find(screens.back().begin(), screens.back().end(), picture) == screens.back().end()) {
+                screens.back().push_back(std::move(picture));
+            }
+        }
     }
     return screens;
+}
+
+// The headless picture of the title, settled.
+std::vector<std::uint32_t> TitleScreen(const fs::path& dir)
+{
+    const std::string command = ReplayCommand("--frames 60" + ShotOption(59, dir / "title.ref.png"),
+                                              "QUORENTA_SEED=" + std::to_string(kSeed));
+    std::string output;
+    if (RunCommand(command, &output) != 0) ADD_FAILURE() << command << "\n" << output;
+    return ReadPngRgb(dir / "title.ref.png");
 }
 
 // Title to results and back, clicking with `click` and checking each step with `expect`.
@@ -553,16 +592,14 @@ TEST_F(RealWindow, VirtualControllerPluggedInDuringTheGameOpensAGameAndTurnsAHex
         {"a", "key Return", 300, kPrompt},   // preparation, the opening wipe, the instructions
         {"a", "key Return", 90, kClock},     // play
         {"stick 9000 0", "", 90, kClock},    // inside the dead zone
-        {"stick 32767 0", "key Right", 90, kClock},
-        {"a", "key Return", 90, kClock},     // turns the focused hexagon
+        {"stick 32767 0", "key Right", 90, kClock, kOutlineCycle},
+        {"a", "key Return", 90, kClock, kOutlineCycle},  // turns the focused hexagon
     };
     const auto screens = StepScreens(steps, dir_);
     ASSERT_EQ(screens.size(), steps.size());
-    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
-    const auto title = HeadlessScreens(plan, dir_).at("title");
 
     StartGameWithVirtualPad();
-    WaitForScreen("title", title);
+    WaitForScreen("title", TitleScreen(dir_));
     ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(window_)), 0);  // SDL drops a controller's presses otherwise
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
@@ -574,7 +611,7 @@ TEST_F(RealWindow, VirtualControllerPluggedInDuringTheGameOpensAGameAndTurnsAHex
         } else {
             PadPress(step.input);
         }
-        WaitForScreen("pad-step-" + std::to_string(i + 1) + "-" + step.input, screens[i], step.masks);
+        WaitForAnyScreen("pad-step-" + std::to_string(i + 1) + "-" + step.input, screens[i], step.masks);
     }
     // Start asks the quit question, as Escape does; yes ends the game.
     PadPress("start");
