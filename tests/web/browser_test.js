@@ -119,7 +119,8 @@ function nativeShots(work) {
 }
 
 // A walk from the title into play without the mouse, as the page is given it: each step a runner
-// line that stands for what the page gets ('key Return'), and the frames it takes to settle.
+// line that stands for what the page gets ('key Return'), the frames it takes to settle, and
+// whether the focused hexagon's outline shows, which pulses over 40 frames.
 const walkSteps = [
   { key: 'Enter', line: 'key Return' },               // title: ゲームスタート, the first thing
   { key: 'Enter', line: 'key Return' },               // difficulty: Easy
@@ -128,11 +129,11 @@ const walkSteps = [
   { key: 'ArrowDown', line: 'key Down' },             // on to 決定
   { key: 'Enter', line: 'key Return', frames: 300 },  // preparation, the opening wipe, the instructions
   { key: 'Enter', line: 'key Return' },               // play
-  { key: 'ArrowRight', line: 'key Right' },
-  { key: 'Enter', line: 'key Return' },               // turns the focused hexagon
+  { key: 'ArrowRight', line: 'key Right', pulse: true },
+  { key: 'Enter', line: 'key Return', pulse: true },  // turns the focused hexagon
 ];
 
-// The runner's frames at the end of each walk step.
+// The runner's frames at the end of each walk step: the last, or the last 40 for a pulsing outline.
 function nativeWalk(work) {
   const input = path.join(work, 'walk.input');
   const args = ['--input', input];
@@ -141,12 +142,14 @@ function nativeWalk(work) {
   walkSteps.forEach((step, i) => {
     lines.push(`${frame} ${step.line}`);
     frame += step.frames || 90;
-    args.push('--shot', `${frame - 1}:${work}/walk-${i}.png`);
+    const count = step.pulse ? 40 : 1;
+    for (let k = 0; k < count; k++) args.push('--shot', `${frame - count + k}:${work}/walk-${i}-${k}.png`);
   });
   fs.writeFileSync(input, lines.join('\n') + '\n');
   execFileSync(nativeRunner, [...args, '--frames', String(frame)],
                { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed) } });
-  return walkSteps.map((step, i) => readPng(path.join(work, `walk-${i}.png`)).rgba);
+  return walkSteps.map((step, i) => Array.from({ length: step.pulse ? 40 : 1 },
+                                               (_, k) => readPng(path.join(work, `walk-${i}-${k}.png`)).rgba));
 }
 
 // ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
@@ -312,16 +315,18 @@ async function main() {
     // Moving pictures are left out: the status bar on the board, the blinking prompt of the
     // instructions.
     const prompt = [420, 452];
-    const settles = async (what, expected, skip) => {
+    const settles = async (what, pictures, skip) => {
       let difference = null;
       for (let tries = 0; tries < 100; tries++) {
         const actual = await canvasPixels();
-        const masked = Buffer.from(actual);
-        for (const [from, to] of skip) {
-          expected.copy(masked, from * 640 * 4, from * 640 * 4, to * 640 * 4);
+        for (const expected of pictures) {
+          const masked = Buffer.from(actual);
+          for (const [from, to] of skip) {
+            expected.copy(masked, from * 640 * 4, from * 640 * 4, to * 640 * 4);
+          }
+          difference = firstDifference(expected, masked, 0);
+          if (difference === null) return;
         }
-        difference = firstDifference(expected, masked, 0);
-        if (difference === null) return;
         await page.waitForTimeout(100);
       }
       assert.fail(`${what}: the canvas never matched the native frame; last at ${difference}`);
