@@ -1,4 +1,4 @@
-// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound, quitting, keys.
+// The browser build in Debian's Chromium: loading, the title's pixels, clicks through the menus, touch, sound, quitting, keys and a gamepad.
 //
 //   node tests/web/browser_test.js SITE_DIR NATIVE_RUNNER
 //
@@ -131,6 +131,10 @@ const walkSteps = [
   { key: 'Enter', line: 'key Return' },               // play
   { key: 'ArrowRight', line: 'key Right', pulse: true },
   { key: 'Enter', line: 'key Return', pulse: true },  // turns the focused hexagon
+  // The gamepad (standard layout): D-pad right, a flick of the left stick, A.
+  { padButton: 15, line: 'key Right', pulse: true },
+  { stick: [1, 0], line: 'key Right', pulse: true },
+  { padButton: 0, line: 'key Return', pulse: true },
 ];
 
 // The runner's frames at the end of each walk step: the last, or the last 40 for a pulsing outline.
@@ -150,6 +154,17 @@ function nativeWalk(work) {
                { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed) } });
   return walkSteps.map((step, i) => Array.from({ length: step.pulse ? 40 : 1 },
                                                (_, k) => readPng(path.join(work, `walk-${i}-${k}.png`)).rgba));
+}
+
+// A stand-in for the Gamepad API, which headless Chromium cannot be given a device for: one
+// connected pad in the standard layout whose buttons and axes the test sets.
+function fakeGamepad() {
+  const pad = {
+    id: 'test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })), axes: [0, 0, 0, 0],
+  };
+  window.testGamepad = pad;
+  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
 }
 
 // ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
@@ -311,7 +326,7 @@ async function main() {
     await page.keyboard.press('y');
     await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
 
-    // A new game by keys alone, screen for screen as the native runner has it.
+    // A new game by keys alone, then a gamepad, screen for screen as the native runner has it.
     // Moving pictures are left out: the status bar on the board, the blinking prompt of the
     // instructions.
     const prompt = [420, 452];
@@ -331,16 +346,27 @@ async function main() {
       }
       assert.fail(`${what}: the canvas never matched the native frame; last at ${difference}`);
     };
+    await page.addInitScript(fakeGamepad);
     await page.goto(`${origin}${base}?seed=${seed}`);
     await waitWeb('w.frames >= 60', 60000);
     await page.mouse.move(2, 2);  // off the canvas, where it stays
     let playing = false;
     for (let i = 0; i < walkSteps.length; i++) {
       const step = walkSteps[i];
-      await page.keyboard.press(step.key);
+      if (step.key) {
+        await page.keyboard.press(step.key);
+      } else if (step.padButton !== undefined) {
+        await page.evaluate((b) => { window.testGamepad.buttons[b].pressed = true; }, step.padButton);
+        await waitFrames(3);  // read once a frame
+        await page.evaluate((b) => { window.testGamepad.buttons[b].pressed = false; }, step.padButton);
+      } else {
+        await page.evaluate((a) => { window.testGamepad.axes[0] = a[0]; window.testGamepad.axes[1] = a[1]; }, step.stick);
+        await waitFrames(3);  // a flick, well short of the repeat's delay
+        await page.evaluate(() => { window.testGamepad.axes[0] = 0; window.testGamepad.axes[1] = 0; });
+      }
       playing = playing || i === 6;
       const skip = playing ? [[0, barHeight]] : i === 5 ? [prompt] : [];
-      await settles(`step ${i + 1} (${step.line})`, walk[i], skip);
+      await settles(`step ${i + 1} (${step.line}${step.key ? '' : ' by the gamepad'})`, walk[i], skip);
     }
 
     const elapsed = (Date.now() - started) / 1000;
