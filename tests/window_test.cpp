@@ -169,6 +169,9 @@ protected:
                                                   testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // Each test keeps its games in its own folder: a game kept by one test (or by a player on
+        // this machine) must not greet another with the question to go on with it.
+        setenv("QUORENTA_STATE_DIR", (dir_ / "state").c_str(), 1);
         for (int attempt = 0; attempt < 40 && !xvfb_; ++attempt) {
             const int number = 700 + (getpid() + attempt * 7) % 250;
             if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
