@@ -266,9 +266,14 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_pointer(int kind, int x, int y, int butto
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void quorenta_web_key(const char* name, int alt)
+EMSCRIPTEN_KEEPALIVE void quorenta_web_key(const char* name, int alt, int shift, int repeat)
 {
-    if (kit::active) kit::FeedKey(name, alt != 0);
+    if (kit::active) kit::FeedKey(name, alt != 0, shift != 0, repeat != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void quorenta_web_key_up(const char* name)
+{
+    if (kit::active) kit::FeedKeyUp(name);
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_mix(float* out, int frames)

@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
   $webKeyNames: {
     Escape: 'Escape', Enter: 'Return', Tab: 'Tab', ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up',
     ArrowDown: 'Down', ' ': 'Space', m: 'M', M: 'M', y: 'Y', Y: 'Y', n: 'N', N: 'N',
+    z: 'Z', Z: 'Z', x: 'X', X: 'X', u: 'U', U: 'U', p: 'P', P: 'P', Backspace: 'Backspace',
   },
 
   // Sets up the canvas and listens to the page; 0 when there is no canvas to draw on.
@@ -101,18 +102,26 @@ mergeInto(LibraryManager.library, {
       if (!e.relatedTarget) _quorenta_web_pointer(WebPointerKind.LeftPage, -1, -1, 0, 0, 1, e.timeStamp);
     });
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
-    listen(window, 'keydown', function(e) {
-      startAudio();
-      if (e.repeat) return;
+    // Presses with Alt, Shift and the auto-repeat of a held key; releases for what shows while held (P).
+    function key(e, down) {
       var name = webKeyNames[e.key];
       if (!name) return;
       var bytes = lengthBytesUTF8(name) + 1;
       var text = _malloc(bytes);
       stringToUTF8(name, text, bytes);
-      _quorenta_web_key(text, e.altKey ? 1 : 0);
+      if (down) {
+        _quorenta_web_key(text, e.altKey ? 1 : 0, e.shiftKey ? 1 : 0, e.repeat ? 1 : 0);
+      } else {
+        _quorenta_web_key_up(text);
+      }
       _free(text);
       e.preventDefault();
+    }
+    listen(window, 'keydown', function(e) {
+      startAudio();
+      key(e, true);
     });
+    listen(window, 'keyup', function(e) { key(e, false); });
     // A hidden tab stops the frames (no animation frames come) and the sound.
     listen(document, 'visibilitychange', function() {
       if (!web.audio) return;
