@@ -16,6 +16,7 @@
 #include "tests/support/event_log.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/key_plan.h"
 #include "tests/support/program_runner.h"
 
 namespace {
@@ -203,145 +204,6 @@ TEST(EscapeBack, DifficultyAndPictureScreensFadeBackToTheTitle)
 
 // ---- whole games by keys alone and by pad alone ---------------------------------------------------
 
-// The present hexagons' centres in reading order and the focus's first one, as a game lists them.
-struct Board {
-    std::vector<std::pair<int, int>> points;
-    std::vector<Hex> hexes;
-    int first = 0;
-};
-
-Board BoardOf(int level, int picture)
-{
-    const std::int32_t saved = difficulty;
-    difficulty = level;
-    char path[32];
-    std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
-    auto game = std::make_unique<sGameMain>(path);
-    difficulty = saved;
-    game->playState = PlayState::kPlaying;
-    game->PlaceBoard();
-    Board board;
-    long long nearest = -1;
-    for (int r = 0; r < game->hexRows; ++r) {
-        for (int c = 0; c < game->hexCols; ++c) {
-            if (!game->HexagonUsable(r, c)) continue;
-            std::int32_t x = 0;
-            std::int32_t y = 0;
-            game->HexagonCentre(r, c, &x, &y);
-            const long long d = (x - 320LL) * (x - 320LL) + (y - 352LL) * (y - 352LL);
-            if (nearest < 0 || d < nearest) {
-                nearest = d;
-                board.first = static_cast<int>(board.points.size());
-            }
-            board.points.emplace_back(x, y);
-            board.hexes.push_back(Hex{r, c});
-        }
-    }
-    return board;
-}
-
-// The arrows that take the focus from one hexagon to another: rows first, then along the row.
-std::vector<char> Path(const Board& board, int from, int to)
-{
-    std::vector<char> keys;
-    int at = from;
-    for (int guard = 0; at != to && guard < 64; ++guard) {
-        const auto [x, y] = board.points[static_cast<std::size_t>(at)];
-        const auto [tx, ty] = board.points[static_cast<std::size_t>(to)];
-        int next = at;
-        char key = 0;
-        if (ty != y) {
-            key = ty < y ? 'U' : 'D';
-            int rowY = 0;
-            bool found = false;
-            for (const auto& p : board.points) {
-                const bool beyond = key == 'U' ? p.second < y : p.second > y;
-                if (beyond && (!found || (key == 'U' ? p.second > rowY : p.second < rowY))) {
-                    rowY = p.second;
-                    found = true;
-                }
-            }
-            int best = -1;
-            for (int i = 0; i < static_cast<int>(board.points.size()); ++i) {
-                const auto& p = board.points[static_cast<std::size_t>(i)];
-                if (p.second != rowY) continue;
-                const auto& b = board.points[static_cast<std::size_t>(best < 0 ? i : best)];
-                if (best < 0 || std::abs(p.first - x) < std::abs(b.first - x) ||
-                    (std::abs(p.first - x) == std::abs(b.first - x) && p.first < b.first)) {
-                    best = i;
-                }
-            }
-            next = best;
-        } else {
-            key = tx < x ? 'L' : 'R';
-            next = at + (key == 'L' ? -1 : 1);
-        }
-        keys.push_back(key);
-        at = next;
-    }
-    return keys;
-}
-
-enum class Hand { Keys, Pad };
-
-std::string Line(int frame, Hand hand, char what)
-{
-    const char* key = "";
-    const char* pad = "";
-    switch (what) {
-    case 'U': key = "Up"; pad = "dpup"; break;
-    case 'D': key = "Down"; pad = "dpdown"; break;
-    case 'L': key = "Left"; pad = "dpleft"; break;
-    case 'R': key = "Right"; pad = "dpright"; break;
-    default: key = "Return"; pad = "a"; break;
-    }
-    return std::to_string(frame) + (hand == Hand::Keys ? std::string(" key ") + key : std::string(" pad ") + pad) + "\n";
-}
-
-// The mouse plan's clicks as focus moves and Enter (or A) presses: a press before frame F is a
-// click seen in frame F.
-std::string WithoutMouse(const GamePlan& plan, Hand hand)
-{
-    std::string script;
-    auto press = [&](int clickFrame, const std::vector<char>& moves) {
-        int frame = clickFrame - 1 - static_cast<int>(moves.size());
-        for (char m : moves) script += Line(frame++, hand, m);
-        script += Line(clickFrame - 1, hand, 'E');
-    };
-    for (const PlannedGame& game : plan.games) {
-        press(game.titleClick, {});
-        std::vector<char> diff{'D'};  // shows the focus on Easy
-        for (int i = 0; i < game.choice.difficulty; ++i) diff.push_back('D');
-        press(game.diffClick, diff);
-        std::vector<char> pic{'D'};
-        for (int i = 0; i < game.choice.picture % 3; ++i) pic.push_back('R');
-        if (game.choice.picture >= 3) pic.push_back('D');
-        press(game.pictureClick, pic);
-        press(game.decideClick, game.choice.picture >= 3 ? std::vector<char>{'D'} : std::vector<char>{'D', 'D'});
-        press(game.instructionsClick, {});
-        const Board board = BoardOf(game.choice.difficulty, game.choice.picture);
-        int at = -1;
-        for (std::size_t m = 0; m < game.moves.size(); ++m) {
-            int to = -1;
-            for (std::size_t i = 0; i < board.hexes.size(); ++i) {
-                if (board.hexes[i] == game.moves[m]) to = static_cast<int>(i);
-            }
-            EXPECT_GE(to, 0);
-            std::vector<char> moves;
-            if (at < 0) {
-                moves.push_back('D');  // shows the focus where it starts
-                at = board.first;
-            }
-            for (char k : Path(board, at, to)) moves.push_back(k);
-            EXPECT_LT(moves.size(), 18u);
-            at = to;
-            press(game.moveClicks[m], moves);
-        }
-        press(game.resultsClick, {});
-    }
-    return script;
-}
-
 void PlayWholeGames(Hand hand)
 {
     constexpr std::uint32_t kSeed = 4242;
@@ -349,6 +211,7 @@ void PlayWholeGames(Hand hand)
     ASSERT_FALSE(plan.games.empty());
     HeadlessRun run;
     run.input = WithoutMouse(plan, hand);
+    ASSERT_FALSE(run.input.empty());
     run.frames = plan.frames;
     setenv("QUORENTA_SEED", std::to_string(kSeed).c_str(), 1);
     const HeadlessResult result = RunHeadless(run);

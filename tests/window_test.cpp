@@ -27,6 +27,7 @@
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/key_plan.h"
 #include "tests/support/pixels.h"
 
 extern char** environ;
@@ -431,7 +432,15 @@ std::vector<std::vector<std::vector<std::uint32_t>>> StepScreens(const std::vect
         return dir / ("step-" + std::to_string(step) + "-" + std::to_string(k) + ".ref.png");
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!steps[i].line.empty()) script += std::to_string(frame) + " " + steps[i].line + "\n";
+        // Several lines (a step of several keys) go to consecutive frames.
+        int at = frame;
+        std::size_t start = 0;
+        while (start < steps[i].line.size()) {
+            std::size_t end = steps[i].line.find('\n', start);
+            if (end == std::string::npos) end = steps[i].line.size();
+            script += std::to_string(at++) + " " + steps[i].line.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
         frame += steps[i].frames;
         for (int k = 0; k < steps[i].cycle; ++k) shots += ShotOption(frame - steps[i].cycle + k, png(i, k));
     }
@@ -578,6 +587,52 @@ TEST_F(RealWindow, IconQuestionInTheWindowAndDestructionFromOutside)
 
     ASSERT_EQ(Xdo("windowclose " + w), 0);
     EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
+}
+
+// A whole game by the keyboard alone, as xdotool types it: each click of the mouse plan made by
+// the arrows that bring the focus there and Enter, the window matching the runner given the same
+// keys after each of them, from the title through the results and back to the title.
+TEST_F(RealWindow, WholeGameByKeysAloneMatchesTheHeadlessRunner)
+{
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    ASSERT_EQ(plan.games.size(), 1u);
+    const std::vector<FocusClick> clicks = FocusClicks(plan.games.front());
+    ASSERT_FALSE(clicks.empty());
+    const std::size_t firstMove = 5;  // title, difficulty, picture, 決定, instructions
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+        std::string keys;
+        std::string lines;
+        for (char m : clicks[i].moves) {
+            keys += std::string(FocusKeyName(m)) + " ";
+            lines += std::string("key ") + FocusKeyName(m) + "\n";
+        }
+        keys += "Return";
+        lines += "key Return";
+        if (i == firstMove - 2) {
+            steps.emplace_back(keys, lines, 300, kPrompt);  // preparation, the opening wipe, the instructions
+        } else if (i + 2 == clicks.size()) {
+            // The last turn, the clear animation, the results.
+            const PlannedGame& game = plan.games.front();
+            steps.emplace_back(keys, lines, game.resultsClick - game.moveClicks.back() + 30, kResultTime);
+        } else if (i + 1 >= firstMove && i + 1 < clicks.size()) {
+            steps.emplace_back(keys, lines, 90, kClock, kOutlineCycle);  // play, the focus shown on the board
+        } else {
+            steps.emplace_back(keys, lines);
+        }
+    }
+    const auto screens = StepScreens(steps, dir_);
+    ASSERT_EQ(screens.size(), steps.size());
+
+    StartGame("dummy");
+    WaitForScreen("title", TitleScreen(dir_));
+    const std::string w = std::to_string(window_);
+    ASSERT_EQ(Xdo("windowfocus --sync " + w), 0);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        ASSERT_EQ(Xdo("key --window " + w + " --delay 60 " + steps[i].input), 0);
+        WaitForAnyScreen("key-step-" + std::to_string(i + 1), screens[i], steps[i].masks);
+    }
+    CloseAndExpectStatusZero();
 }
 
 // A controller plugged in during the game, through SDL's virtual joystick: its buttons and left
