@@ -260,10 +260,10 @@ TEST_F(KeptGameRunner, KilledGameComesBackAsAfterItsLastMoveAndSolvesToTheTotalC
 
 TEST_F(KeptGameRunner, KilledAtRandomInstantsTheStoreAlwaysReadsBackWhole)
 {
-    // Moves every 13 frames (a rotation takes 12), so writes come thick and fast; five paced
-    // runs at a time, each killed at a random instant of its first five seconds of moves.
+    // Moves every 13 frames (a rotation takes 12), so writes come thick and fast; ten paced
+    // runs at a time, each killed at a random instant of its first three seconds of moves.
     constexpr int kRuns = 50;
-    constexpr int kAtOnce = 5;
+    constexpr int kAtOnce = 10;
     std::mt19937 random(static_cast<std::uint32_t>(::testing::UnitTest::GetInstance()->random_seed()));
     const KeptPlan plan = PlanTurns(77, 40);
     Script script;
@@ -276,8 +276,8 @@ TEST_F(KeptGameRunner, KilledAtRandomInstantsTheStoreAlwaysReadsBackWhole)
         std::vector<std::thread> runs;
         for (int r = 0; r < kAtOnce; ++r) {
             const int run = batch * kAtOnce + r;
-            // From just before the first move's frame to five seconds (some 23 moves) later.
-            const auto delay = std::chrono::milliseconds(random() % 5000);
+            // From just before the first move's frame to three seconds (some 14 moves) later.
+            const auto delay = std::chrono::milliseconds(random() % 3000);
             runs.emplace_back([this, run, delay, &input] {
                 const fs::path state = dir_ / ("state" + std::to_string(run));
                 const fs::path signal = dir_ / ("signal" + std::to_string(run) + ".png");

@@ -589,6 +589,54 @@ TEST_F(RealWindow, IconQuestionInTheWindowAndDestructionFromOutside)
     EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
 }
 
+// A game killed with SIGKILL in the middle of play is offered back in the window at the next
+// start: the question 続きから inside it, as the runner draws it from the same store, and はい
+// gives the board as it was left, count and undo included (only the clock may differ).
+TEST_F(RealWindow, GameKilledInPlayComesBackWithTheSameBoard)
+{
+    const GamePlan plan = PlanGames(kSeed, {{0, 0}});
+    ASSERT_EQ(plan.games.size(), 1u);
+    const PlannedGame& game = plan.games.front();
+    ASSERT_GE(game.moves.size(), 3u);
+    const std::size_t played = game.moves.size() - 1;  // one short of solved
+    auto screens = HeadlessScreens(plan, dir_);
+    StartGame("dummy");
+    WaitForScreen("title", screens["title"]);
+    Click(320, 380);
+    WaitForScreen("difficulty", screens["difficulty"]);
+    Click(256, 280);
+    WaitForScreen("picture", screens["picture"]);
+    Click(160, 240);
+    WaitForScreen("picture-chosen", screens["picture-chosen"]);
+    Click(320, 520);
+    WaitForScreen("instructions", screens["instructions"], kPrompt);
+    Click(kRestX, kRestY);
+    WaitForScreen("play-0", screens["play-0"], kClock);
+    for (std::size_t m = 0; m < played; ++m) {
+        const auto point = HexagonPoint(0, 0, game.moves[m]);
+        Click(point.first, point.second);
+        WaitForScreen("play-" + std::to_string(m + 1), screens["play-" + std::to_string(m + 1)], kClock);
+    }
+    game_->Kill();
+
+    // The runner shows the question from a copy of the same store.
+    const fs::path copy = dir_ / "state-copy";
+    fs::copy(dir_ / "state", copy, fs::copy_options::recursive);
+    const fs::path question = dir_ / "question.ref.png";
+    std::string output;
+    ASSERT_EQ(RunCommand(ReplayCommand("--state " + ShellQuote(copy.string()) + " --answer input --frames 30" +
+                                           ShotOption(30, question)),
+                         &output),
+              0)
+        << output;
+
+    StartGame("dummy");
+    WaitForScreen("question", ReadPngRgb(question));
+    const std::string w = std::to_string(window_);
+    ASSERT_EQ(Xdo("windowfocus --sync " + w + " key --window " + w + " y"), 0);
+    WaitForScreen("resumed", screens["play-" + std::to_string(played)], kClock);
+}
+
 // A whole game by the keyboard alone, as xdotool types it: each click of the mouse plan made by
 // the arrows that bring the focus there and Enter, the window matching the runner given the same
 // keys after each of them, from the title through the results and back to the title.
