@@ -3,9 +3,9 @@
 # Everything outside kit/platform/ is the same on every platform. Each platform takes the
 # platform-neutral files of kit/platform/ and kit/platform/headless/ (the runner's backend), plus
 # its own folders below and one of the worker-thread folders.
-set(QUORENTA_PLATFORM_FOLDERS_linux kit/platform/sdl kit/platform/linux)
+set(QUORENTA_PLATFORM_FOLDERS_linux kit/platform/sdl kit/platform/linux kit/platform/posix)
 set(QUORENTA_PLATFORM_FOLDERS_windows kit/platform/sdl kit/platform/windows)
-set(QUORENTA_PLATFORM_FOLDERS_web kit/platform/web)
+set(QUORENTA_PLATFORM_FOLDERS_web kit/platform/web kit/platform/posix)
 
 # The worker thread (kit/platform/worker_thread.h): a std::thread, or none in builds without
 # threads: QUORENTA_NO_THREADS, and the browser unless it is built with pthreads.

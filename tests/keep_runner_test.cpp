@@ -20,6 +20,7 @@
 #include "tests/support/commands.h"
 #include "tests/support/event_log.h"
 #include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/game_plan.h"
 #include "tests/support/input_script.h"
 #include "tests/support/pixels.h"
@@ -112,23 +113,9 @@ std::string TestGame(std::uint32_t seed)
 
 bool PictureThere(std::int32_t) { return true; }
 
-class KeptGameRunner : public ::testing::Test {
+class KeptGameRunner : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("quorenta-kept-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& text)
-    {
-        const fs::path path = dir_ / name;
-        EXPECT_TRUE(WriteFileBytes(path, text));
-        return path;
-    }
+    KeptGameRunner() : ScratchFolderTest("quorenta-kept-") {}
 
     // Runs the runner to its end; returns its output.
     std::string Run(const std::string& arguments, const std::string& environment = "QUORENTA_SEED=1")
@@ -157,8 +144,6 @@ protected:
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "the runner ended before it was killed";
     }
-
-    fs::path dir_;
 };
 
 // Everything of the frame but the clock, which goes on from where the kept game left it.

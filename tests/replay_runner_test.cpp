@@ -7,6 +7,7 @@
 
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,24 +25,9 @@ Outcome RunReplay(const std::string& arguments, const std::string& environment =
     return outcome;
 }
 
-class ReplayRunner : public ::testing::Test {
+class ReplayRunner : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("quorenta-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path Write(const std::string& name, const std::string& text)
-    {
-        const fs::path path = dir_ / name;
-        EXPECT_TRUE(WriteFileBytes(path, text)) << path;
-        return path;
-    }
-    fs::path dir_;
+    ReplayRunner() : ScratchFolderTest("quorenta-runner-") {}
 };
 
 TEST_F(ReplayRunner, MalformedInputIsRejectedBeforeAnythingRuns)

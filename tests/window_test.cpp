@@ -477,10 +477,11 @@ std::vector<std::uint32_t> TitleScreen(const fs::path& dir)
     return ReadPngRgb(dir / "title.ref.png");
 }
 
-// Title to results and back, clicking with `click` and checking each step with `expect`.
-void PlayWholeGame(const std::function<void(int, int)>& click,
-                   const std::function<void(const std::string&, const std::vector<Rect>&)>& expect,
-                   const PlannedGame& game)
+using ClickAt = std::function<void(int, int)>;
+using Expect = std::function<void(const std::string&, const std::vector<Rect>&)>;
+
+// From the title to the instructions of an Easy game on the first picture.
+void ClickToInstructions(const ClickAt& click, const Expect& expect)
 {
     click(320, 380);  // "ゲームスタート"
     expect("difficulty", {});
@@ -490,6 +491,12 @@ void PlayWholeGame(const std::function<void(int, int)>& click,
     expect("picture-chosen", {});
     click(320, 520);  // "決定"
     expect("instructions", kPrompt);
+}
+
+// Title to results and back, clicking with `click` and checking each step with `expect`.
+void PlayWholeGame(const ClickAt& click, const Expect& expect, const PlannedGame& game)
+{
+    ClickToInstructions(click, expect);
     click(kRestX, kRestY);
     expect("play-0", kClock);
     for (std::size_t m = 0; m < game.moves.size(); ++m) {
@@ -561,14 +568,8 @@ TEST_F(RealWindow, IconQuestionInTheWindowAndDestructionFromOutside)
     EXPECT_EQ(props.find("_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1"), std::string::npos) << props;
 
     WaitForScreen("title", screens["title"]);
-    Click(320, 380);
-    WaitForScreen("difficulty", screens["difficulty"]);
-    Click(256, 280);
-    WaitForScreen("picture", screens["picture"]);
-    Click(160, 240);
-    WaitForScreen("picture-chosen", screens["picture-chosen"]);
-    Click(320, 520);
-    WaitForScreen("instructions", screens["instructions"], kPrompt);
+    ClickToInstructions([&](int x, int y) { Click(x, y); },
+                        [&](const std::string& name, const std::vector<Rect>& masks) { WaitForScreen(name, screens[name], masks); });
 
     // The question over the frame: everything but the box is the dimmed game.
     ASSERT_EQ(Xdo("windowfocus --sync " + w + " key --window " + w + " Escape"), 0);
@@ -602,14 +603,8 @@ TEST_F(RealWindow, GameKilledInPlayComesBackWithTheSameBoard)
     auto screens = HeadlessScreens(plan, dir_);
     StartGame("dummy");
     WaitForScreen("title", screens["title"]);
-    Click(320, 380);
-    WaitForScreen("difficulty", screens["difficulty"]);
-    Click(256, 280);
-    WaitForScreen("picture", screens["picture"]);
-    Click(160, 240);
-    WaitForScreen("picture-chosen", screens["picture-chosen"]);
-    Click(320, 520);
-    WaitForScreen("instructions", screens["instructions"], kPrompt);
+    ClickToInstructions([&](int x, int y) { Click(x, y); },
+                        [&](const std::string& name, const std::vector<Rect>& masks) { WaitForScreen(name, screens[name], masks); });
     Click(kRestX, kRestY);
     WaitForScreen("play-0", screens["play-0"], kClock);
     for (std::size_t m = 0; m < played; ++m) {

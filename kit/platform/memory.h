@@ -11,6 +11,9 @@ namespace kit {
 char* MapBlock(std::size_t size, std::size_t align);
 void FreeBlock(char* base, std::size_t size);
 
+// The mmap builds' part of MapBlock: asks for large pages behind a fresh block where there are.
+void AdviseLargePages(char* base, std::size_t size);
+
 // Start-up: fresh pages cost up to 15 µs each to fault in on some virtual machines, and a
 // game's preparation allocates a couple of megabytes of piece images in one frame. The
 // memory the first games need (the soft images' first block, the frames, the heap where the

@@ -11,12 +11,8 @@
 #include "game/game_main.h"
 #include "tests/support/input_script.h"
 
-std::pair<int, int> HexagonPoint(int level, int picture, Hex hex)
+std::unique_ptr<sGameMain> PlacedGame(int level, int picture)
 {
-    static std::map<std::tuple<int, int, int, int>, std::pair<int, int>> cache;
-    const auto key = std::make_tuple(level, picture, hex.row, hex.col);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-
     const std::int32_t saved = difficulty;
     difficulty = level;
     char path[32];
@@ -25,6 +21,16 @@ std::pair<int, int> HexagonPoint(int level, int picture, Hex hex)
     difficulty = saved;
     game->playState = PlayState::kPlaying;
     game->PlaceBoard();
+    return game;
+}
+
+std::pair<int, int> HexagonPoint(int level, int picture, Hex hex)
+{
+    static std::map<std::tuple<int, int, int, int>, std::pair<int, int>> cache;
+    const auto key = std::make_tuple(level, picture, hex.row, hex.col);
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+
+    const auto game = PlacedGame(level, picture);
     std::int32_t cx = 0;
     std::int32_t cy = 0;
     game->HexagonCentre(hex.row, hex.col, &cx, &cy);

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/shuffle_mirror.h"
+
+class sGameMain;
+
+// A game of this difficulty on res/img/solve/<picture>.png in play, its board placed (the
+// picture is read relative to the working directory).
+std::unique_ptr<sGameMain> PlacedGame(int difficulty, int picture);
 
 // A screen point that hits hexagon `hex` during play, for a game of this difficulty on
 // res/img/solve/<picture>.png (read relative to the working directory).

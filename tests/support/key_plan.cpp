@@ -2,23 +2,13 @@
 #include "tests/support/key_plan.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "app/globals.h"
 #include "game/game_main.h"
 
 FocusBoard FocusBoardOf(int level, int picture)
 {
-    const std::int32_t saved = difficulty;
-    difficulty = level;
-    char path[32];
-    std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
-    auto game = std::make_unique<sGameMain>(path);
-    difficulty = saved;
-    game->playState = PlayState::kPlaying;
-    game->PlaceBoard();
+    const auto game = PlacedGame(level, picture);
     FocusBoard board;
     long long nearest = -1;
     for (int r = 0; r < game->hexRows; ++r) {

@@ -1,30 +1,14 @@
-// Memory on Linux: blocks mapped on huge-page boundaries, and glibc's heap kept warm.
+// Memory on Linux: huge pages for mapped blocks, and glibc's heap kept warm.
 #include "kit/platform/memory.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace kit {
 
-char* MapBlock(std::size_t size, std::size_t align)
-{
-    void* raw = mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    // Trim to an `align` boundary so that the kernel can back the block with huge pages.
-    char* start = static_cast<char*>(raw);
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
-    char* base = reinterpret_cast<char*>((at + align - 1) / align * align);
-    if (base > start) munmap(start, static_cast<std::size_t>(base - start));
-    const std::size_t tail = align - static_cast<std::size_t>(base - start);
-    if (tail > 0) munmap(base + size, tail);
-    madvise(base, size, MADV_HUGEPAGE);
-    return base;
-}
-
-void FreeBlock(char* base, std::size_t size) { munmap(base, size); }
+void AdviseLargePages(char* base, std::size_t size) { madvise(base, size, MADV_HUGEPAGE); }
 
 void WarmHeap()
 {

@@ -41,6 +41,16 @@ bool WriteAll(int fd, const std::string& data)
     return true;
 }
 
+// A file's creation, renaming or removal is only on disk once its folder is.
+void SyncFolder(const std::string& place)
+{
+    const int folder = open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
 }  // namespace
 
 std::string DefaultStatePlace()
@@ -82,6 +92,7 @@ StateRead ReadState(const std::string& place, const std::string& name, std::size
     return StateRead::Read;
 }
 
+
 bool WriteStateAtomically(const std::string& place, const std::string& name, const std::string& data,
                           std::string* error)
 {
@@ -106,11 +117,7 @@ bool WriteStateAtomically(const std::string& place, const std::string& name, con
         return false;
     }
     // The rename itself is only on disk once the folder is.
-    const int folder = open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    SyncFolder(place);
     return true;
 }
 
@@ -121,11 +128,7 @@ bool RemoveState(const std::string& place, const std::string& name, std::string*
         *error = Reason(("cannot remove " + path).c_str());
         return false;
     }
-    const int folder = open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    SyncFolder(place);
     return true;
 }
 

@@ -1,27 +1,9 @@
-// Memory in the browser: blocks mapped from wasm's linear memory, which has no pages to advise on; the heap is left as it is.
+// Memory in the browser: wasm's linear memory has no pages to advise on, and the heap is left as it is.
 #include "kit/platform/memory.h"
-
-#include <sys/mman.h>
-
-#include <cstdint>
 
 namespace kit {
 
-char* MapBlock(std::size_t size, std::size_t align)
-{
-    void* raw = mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    // Trimmed to an `align` boundary as on Linux, so that blocks sit the same way.
-    char* start = static_cast<char*>(raw);
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
-    char* base = reinterpret_cast<char*>((at + align - 1) / align * align);
-    if (base > start) munmap(start, static_cast<std::size_t>(base - start));
-    const std::size_t tail = align - static_cast<std::size_t>(base - start);
-    if (tail > 0) munmap(base + size, tail);
-    return base;
-}
-
-void FreeBlock(char* base, std::size_t size) { munmap(base, size); }
+void AdviseLargePages(char*, std::size_t) {}
 
 void WarmHeap() {}
 
