@@ -50,7 +50,7 @@ void web_shutdown();
 double web_sleep(double until);
 // Gives the game the input held since the sleep began, up to a press's release (which waits for
 // the next call).
-void web_release_input();
+int web_release_input();
 // 0 while the game must not sleep (a hidden page, a controller plugged in).
 int web_may_sleep();
 // Files fetched after the first frame: whether one is still on its way, and a wait for it (an
@@ -227,7 +227,7 @@ public:
 private:
     static constexpr int kAudioRate = 48000;
     // Unchanged frames before the game may sleep, and the most frames one sleep lasts.
-    static constexpr int kSleepFrames = 8;
+    static constexpr int kSleepFrames = 12;
 
     // The pacer says when the next frame is due by the page's clock, and the page waits for the
     // animation frame at or just before that. Frames show only at animation frames, so one due
@@ -250,7 +250,7 @@ private:
         } else {
             due = pacer_.Next(now);
             lastDue_ = due;
-            web_release_input();  // what is still held from a sleep, a press at a time
+            if (web_release_input() > 0) unchanged_ = 0;  // what is still held from a sleep, a press at a time
         }
         if (due + FramePacer::kPeriod <= now) return;
         PumpDecodes(std::min(now + kDecodeSlice, due - std::chrono::milliseconds(2)));
@@ -283,8 +283,7 @@ private:
     void EndCatchUp()
     {
         catchUp_ = {};
-        unchanged_ = 0;  // the input held may change the next frame
-        web_release_input();
+        if (web_release_input() > 0) unchanged_ = 0;  // the input may change the next frame
     }
 
     // ---- late files ----------------------------------------------------------------------------

@@ -7,7 +7,10 @@ setTimeout(function() {
   var AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass || Module['quorentaAudio']) return;
   try {
-    Module['quorentaAudio'] = new AudioContextClass({sampleRate: 48000, latencyHint: 'interactive'});
+    var audio = new AudioContextClass({sampleRate: 48000, latencyHint: 'interactive'});
+    // A browser that lets it start at once would render silence until the game wants sound.
+    if (audio.state == 'running') audio.suspend();
+    Module['quorentaAudio'] = audio;
   } catch (err) {
     // made at the first gesture instead
   }

@@ -59,7 +59,7 @@ mergeInto(LibraryManager.library, {
         try {
           var early = Module['quorentaAudio'];  // made while the page loaded (page_start.js)
           web.audio = early && early.sampleRate == web.wantAudio && early.state != 'closed' ? early :
-              new AudioContextClass({sampleRate: web.wantAudio});
+              new AudioContextClass({sampleRate: web.wantAudio, latencyHint: 'interactive'});
         } catch (err) {
           web.wantAudio = 0;
           return;
@@ -269,8 +269,8 @@ mergeInto(LibraryManager.library, {
   },
   // ---- Sound: the game's mixer feeds an AudioWorklet ----------------------------------------------
   // The worklet plays what the page posts to it (interleaved stereo chunks) and says every few
-  // blocks how many frames it has played; the page keeps about 80 ms queued ahead of it, mixing
-  // at each animation frame and while the game waits. What it has not been given it plays as
+  // blocks how many frames it has played; the page keeps 80 to 120 ms queued ahead of it, mixing
+  // at animation frames and while the game waits. What it has not been given it plays as
   // silence.
   $webAudioWorklet__deps: ['$webAudioTopUp'],
   $webAudioWorklet: function(web) {
@@ -288,7 +288,7 @@ mergeInto(LibraryManager.library, {
       '      i += n; this.at += n; this.played += n;',
       '      if (this.at * 2 >= chunk.length) { this.queue.shift(); this.at = 0; }',
       '    }',
-      '    if (++this.blocks % 8 === 0) this.port.postMessage(this.played);',
+      '    if (++this.blocks % 16 === 0) this.port.postMessage(this.played);',
       '    return true;',
       '  }',
       '}',
@@ -316,13 +316,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Mixes what the worklet will want over the next 80 ms, in whole blocks.
+  // Once less than 80 ms is queued, mixes what the worklet will want over the next 120 ms, in
+  // whole blocks: a few larger posts a second rather than one each frame.
   $webAudioTopUp: function(web) {
     if (!web || !web.audioWorklet || !web.audioNode || !web.audio || web.audio.state != 'running') return;
     var rate = web.audio.sampleRate;
     var played = web.audioPlayed + (performance.now() - web.audioReportMs) * rate / 1000;
     var queued = web.audioPushed - Math.min(played, web.audioPushed);
-    var want = Math.ceil(rate * 0.08 - queued);
+    if (queued > rate * 0.08) return;
+    var want = Math.ceil(rate * 0.12 - queued);
     if (want < 128) return;
     want = Math.min(Math.ceil(want / 128) * 128, 16384);
     if (!web.mixBuffer || web.mixFrames < want) {
@@ -397,20 +399,23 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  web_release_input__sig: 'v',
   // A press and its release held together go to separate frames, as they came: the rest waits
   // for the next frame's call.
+  web_release_input__sig: 'i',
   web_release_input: function() {
     var web = Module['quorentaWeb'];
     var held = web.held || [];
     var pressed = false;
+    var given = 0;
     while (held.length) {
       if (held[0].kind == 'up' && pressed) break;
       var feed = held.shift();
       if (feed.kind == 'down') pressed = true;
       feed();
+      given++;
     }
     web.holding = held.length > 0;
+    return given;
   },
 
   // Whether the game may sleep through unchanged frames: not in a hidden page (which waits for
