@@ -5,8 +5,8 @@
 // Serves SITE_DIR from 127.0.0.1 (plain files, as a static server sends them), drives
 // /usr/bin/chromium through playwright-core (NODE_PATH must find it) and plays the whole game of
 // difficulty 0 that RUNNER_CHECK (quorenta-runner-check) plans, its clicks given at the frames the
-// plan names. --measure adds the figures for docs/browser.md: bytes and time to the title with and
-// without gzip, unthrottled and on a slow network (150 ms latency, 1.6 Mbit/s down).
+// plan names. --measure gives the figures for docs/browser.md instead: bytes and time to the
+// title with and without gzip, unthrottled and on a slow network (150 ms latency, 1.6 Mbit/s down).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -133,10 +133,13 @@ async function playWholeGame(page, steps, frames) {
         clientY: r.top + (step.y + 0.5) * r.height / 640,
       }));
     };
+    let sentAt = -1;
     const timer = setInterval(() => {
-      while (next < plan.length && web.frames >= plan[next].frame + offset) {
+      // One step a frame at most, as the plan has them: frames run back to back after a sleep.
+      while (next < plan.length && web.frames >= plan[next].frame + offset && web.frames > sentAt) {
         const step = plan[next++];
         if (step.x < 0) continue;
+        sentAt = web.frames;
         send('pointermove', step);
         if (step.down) send('pointerdown', step);
         if (step.up) send('pointerup', step);
@@ -163,7 +166,7 @@ async function main() {
   const started = Date.now();
   try {
     // The title after at most 2 MB, then a whole game without a long task after the first frame.
-    {
+    if (option !== '--measure') {
       const { server, log } = await serve(dir, false);
       const context = await browser.newContext({ viewport: { width: 900, height: 700 } });
       const { page, problems, first } = await open(context, `http://127.0.0.1:${server.address().port}/?seed=${seed}`);

@@ -245,7 +245,14 @@ private:
         if (catchUp_ != FramePacer::Clock::time_point{}) {
             due = pacer_.Next(lastDue_);  // its own due time as "now": no fresh start
             lastDue_ = due;
-            if (due <= catchUp_) return;
+            if (due <= catchUp_) {
+                // The frames that passed run back to back, in tasks of a few milliseconds each.
+                if (now - catchUpTask_ > kDecodeSlice) {
+                    web_yield();
+                    catchUpTask_ = PageTime(web_now());
+                }
+                return;
+            }
             EndCatchUp();
         } else {
             due = pacer_.Next(now);
@@ -265,6 +272,7 @@ private:
                     EndCatchUp();
                 } else {
                     catchUp_ = woke;
+                    catchUpTask_ = PageTime(web_now());
                 }
                 return;
             }
@@ -339,10 +347,10 @@ private:
         bool read = false;                         // the whole file is in `bytes`
     };
 
-    static constexpr auto kDecodeSlice = std::chrono::milliseconds(6);
-    static constexpr std::size_t kDecodeBytes = 16384;
-    static constexpr std::size_t kDecodeFrames = 16384;
-    static constexpr std::size_t kReadBytes = 131072;
+    static constexpr auto kDecodeSlice = std::chrono::milliseconds(4);
+    static constexpr std::size_t kDecodeBytes = 8192;
+    static constexpr std::size_t kDecodeFrames = 8192;
+    static constexpr std::size_t kReadBytes = 65536;
 
     void PumpDecodes(FramePacer::Clock::time_point until)
     {
@@ -460,6 +468,7 @@ private:
     FramePacer pacer_;
     FramePacer::Clock::time_point lastDue_{};
     FramePacer::Clock::time_point catchUp_{};  // frames due by then passed while the game slept
+    FramePacer::Clock::time_point catchUpTask_{};  // when the page's task running them began
     int unchanged_ = 0;                           // frames in a row with nothing changed
     std::list<Decode> decodes_;                   // late files to decode, in order of arrival
     std::vector<std::uint32_t> rgba_;
