@@ -35,21 +35,50 @@ set_target_properties(quorenta-replay PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_WEB_OUT}
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/kit/platform/web/node_environment.js)
 
-# The game in the page: the frame loop keeps blocking (ASYNCIFY unwinds it at every wait), the
-# res/ files come as one preloaded data file.
+# The game in the page: the frame loop keeps blocking (ASYNCIFY unwinds it at every wait). What
+# the title reads (the fonts and its logo) comes as one preloaded data file; the other res/
+# files are copied beside it and fetched after the first frame (web_backend_library.js), in the
+# order the game wants them, listed for the page in late_files.js.
 set(QUORENTA_SITE ${QUORENTA_WEB_OUT}/site)
 file(GLOB_RECURSE WEB_RES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/*)
+set(WEB_LATE_FIRST snd/decide.wav snd/bgm.wav img/imgSelected.png img/solve/0.png img/solve/1.png
+  img/solve/2.png img/solve/3.png img/solve/4.png img/solve/5.png img/howToPlay.png snd/rotate.wav)
+set(WEB_LATE "")
+foreach(file IN LISTS WEB_LATE_FIRST)
+  list(APPEND WEB_LATE res/${file})
+endforeach()
+foreach(file IN LISTS WEB_RES)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${file})
+  if(rel MATCHES "^res/(font/|licenses/|img/titleLogo\\.png$)" OR rel MATCHES "\\.(md|txt)$")
+    continue()
+  endif()
+  list(APPEND WEB_LATE ${rel})
+endforeach()
+list(REMOVE_DUPLICATES WEB_LATE)
+set(WEB_LATE_JS "")
+set(WEB_LATE_COPY "")
+foreach(rel IN LISTS WEB_LATE)
+  string(APPEND WEB_LATE_JS "  '${rel}',\n")
+  get_filename_component(dir ${rel} DIRECTORY)
+  list(APPEND WEB_LATE_COPY COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORENTA_SITE}/${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${rel} ${QUORENTA_SITE}/${dir}/)
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late_files.js CONTENT
+  "// The res/ files the page fetches after the first frame (cmake/web.cmake), most wanted first.\nModule['quorentaLateFiles'] = [\n${WEB_LATE_JS}];\n")
 add_executable(quorenta app/main.cpp)
 target_link_libraries(quorenta PRIVATE quorenta_core)
 target_link_options(quorenta PRIVATE
   -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=67108864 -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sASYNCIFY_IMPORTS=web_wait_frame
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/res/licenses"
-  "SHELL:--exclude-file *.md")
+  -sINITIAL_MEMORY=67108864 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sASYNCIFY_IMPORTS=web_wait_frame,web_sleep,web_wait_file,web_yield
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/font@/res/font"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/titleLogo.png@/res/img/titleLogo.png"
+  "SHELL:--exclude-file *.txt"
+  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/late_files.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/kit/platform/web/page_start.js")
 set_target_properties(quorenta PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE}
-  LINK_DEPENDS "${WEB_RES}")
+  LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js;${CMAKE_SOURCE_DIR}/kit/platform/web/page_start.js")
 
 add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
@@ -59,6 +88,7 @@ add_custom_target(quorenta-site ALL
     ${QUORENTA_SITE}/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/desktop/quorenta-64.png
     ${QUORENTA_SITE}/favicon.png
+  ${WEB_LATE_COPY}
   # Who made the pictures, sounds and font, and their licences, beside the game.
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/CREDITS.md

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kit {
 
@@ -102,6 +103,107 @@ bool WritePng(const char* path, const std::uint32_t* pixels, int width, int heig
         std::remove(path);
         return false;
     }
+    return true;
+}
+
+namespace {
+
+PngStream* StreamOf(png_structp png) { return static_cast<PngStream*>(png_get_progressive_ptr(png)); }
+
+void StreamInfo(png_structp png, png_infop) { StreamOf(png)->OnInfo(); }
+void StreamRow(png_structp png, png_bytep row, png_uint_32 y, int) { StreamOf(png)->OnRow(row, y); }
+void StreamEnd(png_structp png, png_infop) { StreamOf(png)->OnEnd(); }
+// Quiet: a file refused is the caller's to report.
+[[noreturn]] void StreamError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void StreamWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+PngStream::PngStream()
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StreamError, StreamWarning);
+    if (png == nullptr) return;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return;
+    }
+    png_set_progressive_read_fn(png, this, StreamInfo, StreamRow, StreamEnd);
+    png_ = png;
+    info_ = info;
+}
+
+PngStream::~PngStream()
+{
+    png_structp png = static_cast<png_structp>(png_);
+    png_infop info = static_cast<png_infop>(info_);
+    if (png != nullptr) png_destroy_read_struct(&png, &info, nullptr);
+}
+
+// Only files whose pixels are their bytes: anything that asks for a conversion (a palette,
+// 16 bits, gamma or colour chunks, transparency by colour) or interlacing goes to ReadPng.
+void PngStream::OnInfo()
+{
+    png_structp png = static_cast<png_structp>(png_);
+    png_infop info = static_cast<png_infop>(info_);
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    int depth = 0;
+    int colour = 0;
+    int interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    const png_uint_32 converting = PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP | PNG_INFO_cHRM | PNG_INFO_tRNS |
+                                   PNG_INFO_sBIT | PNG_INFO_PLTE;
+    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGBA) ||
+        interlace != PNG_INTERLACE_NONE || png_get_valid(png, info, converting) != 0) {
+        unsupported_ = true;
+        png_error(png, "left to ReadPng");
+    }
+    if (w == 0 || h == 0 || w > static_cast<png_uint_32>(kMaxImageSide) || h > static_cast<png_uint_32>(kMaxImageSide)) {
+        png_error(png, "size");
+    }
+    width_ = static_cast<int>(w);
+    height_ = static_cast<int>(h);
+    channels_ = colour == PNG_COLOR_TYPE_RGBA ? 4 : 3;
+    alpha_ = channels_ == 4;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    png_start_read_image(png);
+}
+
+void PngStream::OnRow(const std::uint8_t* row, std::uint32_t y)
+{
+    if (row == nullptr || y >= static_cast<std::uint32_t>(height_)) return;
+    std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x) {
+        const std::uint8_t* p = row + x * channels_;
+        const std::uint32_t a = channels_ == 4 ? p[3] : 255u;
+        to[x] = (a << 24) | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+    }
+}
+
+// Nothing with a destructor lives here: libpng longjmps back into it on a broken file.
+bool PngStream::Feed(const std::uint8_t* bytes, std::size_t size)
+{
+    if (png_ == nullptr || failed_ || unsupported_) return false;
+    if (done_) return true;
+    png_structp png = static_cast<png_structp>(png_);
+    if (setjmp(png_jmpbuf(png))) {
+        failed_ = true;
+        return false;
+    }
+    png_process_data(png, static_cast<png_infop>(info_), const_cast<png_bytep>(bytes), size);
+    return true;
+}
+
+bool PngStream::Take(std::vector<std::uint32_t>* pixels, int* width, int* height, bool* hasAlpha)
+{
+    if (!done_ || failed_) return false;
+    *pixels = std::move(pixels_);
+    *width = width_;
+    *height = height_;
+    if (hasAlpha != nullptr) *hasAlpha = alpha_;
+    done_ = false;
+    failed_ = true;  // taken
     return true;
 }
 

@@ -142,9 +142,12 @@ void BuildRuns(DecodedPng* image)
 
 namespace {
 
+LateFiles* lateFiles = nullptr;
+
 std::shared_ptr<const void> LoadFile(Kind kind, const char* path)
 {
     if (path == nullptr) return nullptr;
+    if (FileComing(path)) lateFiles->WaitFor(path);
     const Key key(kind, path);
     const FileStamp now = StampOf(key.second);
     std::unique_lock lock(mutex);
@@ -164,6 +167,31 @@ std::shared_ptr<const void> LoadFile(Kind kind, const char* path)
 }
 
 }  // namespace
+
+void SetLateFiles(LateFiles* files) { lateFiles = files; }
+
+bool FileComing(const char* path) { return lateFiles != nullptr && path != nullptr && lateFiles->Coming(path); }
+
+namespace {
+
+void Store(Kind kind, const char* path, std::shared_ptr<const void> decoded)
+{
+    if (path == nullptr || !decoded) return;
+    const Key key(kind, path);
+    const FileStamp stamp = StampOf(key.second);
+    std::unique_lock lock(mutex);
+    Entry& entry = files[key];
+    if (entry.state == State::Decoding) return;  // someone else is at it
+    entry.stamp = stamp;
+    entry.decoded = std::move(decoded);
+    entry.state = State::Ready;
+}
+
+}  // namespace
+
+void StoreDecodedPng(const char* path, std::shared_ptr<DecodedPng> decoded) { Store(Kind::Png, path, std::move(decoded)); }
+
+void StoreDecodedWav(const char* path, std::shared_ptr<DecodedWav> decoded) { Store(Kind::Wav, path, std::move(decoded)); }
 
 std::shared_ptr<const DecodedPng> LoadPngFile(const char* path)
 {

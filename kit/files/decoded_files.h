@@ -40,6 +40,24 @@ std::shared_ptr<const DecodedPng> LoadPngFile(const char* path);
 // The same for a WAV file, as DecodeWav gives it.
 std::shared_ptr<const DecodedWav> LoadWavFile(const char* path);
 
+// Files a page fetches after the game has started. The kit asks before it reads one, and waits
+// for it (the frame clock with it) when it is not there yet. Only the browser backend sets one.
+class LateFiles {
+public:
+    virtual ~LateFiles() = default;
+    // The file is on its way and not there yet.
+    virtual bool Coming(const char* path) = 0;
+    // Returns once the file is there (or has failed to come), decoded into the cache if it can be.
+    virtual void WaitFor(const char* path) = 0;
+};
+void SetLateFiles(LateFiles* files);
+// Whether the file is still on its way (never without late files).
+bool FileComing(const char* path);
+// A PNG decoded elsewhere (a slice at a time) goes into the cache as LoadPngFile would put it.
+void StoreDecodedPng(const char* path, std::shared_ptr<DecodedPng> decoded);
+// The same for a sound.
+void StoreDecodedWav(const char* path, std::shared_ptr<DecodedWav> decoded);
+
 // Start-up: decodes every PNG and WAV under res/ on a worker thread, in the background. Builds
 // without threads decode each file when it is first asked for instead.
 void StartPrefetch();

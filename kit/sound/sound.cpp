@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/platform/backend.h"
@@ -128,6 +129,17 @@ void MixAudio(float* out, int frames, void* /*user*/)
     for (int i = 0; i < frames * 2; ++i) out[i] = silent ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
 }
 
+bool AnyVoicePlaying()
+{
+    AudioLock lock;
+    for (const auto& [handle, sound] : sounds) {
+        for (const Voice& voice : sound->voices) {
+            if (voice.playing) return true;
+        }
+    }
+    return false;
+}
+
 void SetMuted(bool on) { muted.store(on, std::memory_order_relaxed); }
 bool Muted() { return muted.load(std::memory_order_relaxed); }
 
@@ -197,8 +209,11 @@ int KitSoundFromFile(const char* path, int buffers, int /*unused*/)
     using namespace kit;
     if (!path) return -1;
     auto sound = std::make_unique<Sound>();
-    sound->wav = LoadWavFile(path);
-    if (!sound->wav) return -1;
+    // A file still on its way (a page's late files) is read when the sound first plays.
+    if (!FileComing(path)) {
+        sound->wav = LoadWavFile(path);
+        if (!sound->wav) return -1;
+    }
     sound->path = path;
     sound->voices.resize(static_cast<std::size_t>(std::clamp(buffers, 1, kMaxVoices)));
     const int handle = NewHandle(HandleKind::Sound);
@@ -213,6 +228,12 @@ int KitSoundPlay(int sound, int mode, int fromStart)
     using namespace kit;
     Sound* s = FindSound(sound);
     if (!s || (mode != KIT_PLAY_ONCE && mode != KIT_PLAY_LOOP)) return -1;
+    if (!s->wav) {
+        std::shared_ptr<const DecodedWav> wav = LoadWavFile(s->path.c_str());
+        if (!wav) return -1;
+        AudioLock lock;
+        s->wav = std::move(wav);
+    }
     {
         AudioLock lock;
         const int index = s->nextVoice;

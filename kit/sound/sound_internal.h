@@ -18,6 +18,8 @@ double SoundGain(int sound);
 int SoundLastVoice(int sound);
 // Whether one voice of the sound is playing.
 bool SoundVoicePlaying(int sound, int voice);
+// Whether any voice of any sound is playing (the mixer has something to do).
+bool AnyVoicePlaying();
 // The mute key's switch: everything keeps playing, silently.
 void SetMuted(bool on);
 bool Muted();

@@ -74,7 +74,17 @@ bool ReadFormat(const std::uint8_t* chunk, std::uint32_t length, Format* format)
 
 }  // namespace
 
-bool DecodeWav(const std::uint8_t* data, std::size_t size, int* rate, std::vector<float>* stereo)
+namespace {
+
+struct ParsedWav {
+    Format format;
+    const std::uint8_t* samples = nullptr;
+    std::size_t frames = 0;
+    std::size_t bytesPerSample = 0;
+    std::size_t frameBytes = 0;
+};
+
+bool ParseWav(const std::uint8_t* data, std::size_t size, ParsedWav* parsed)
 {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         return false;
@@ -103,19 +113,47 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, int* rate, std::vecto
     }
     if (!haveFormat || !samples) return false;
 
-    const std::size_t bytesPerSample = static_cast<std::size_t>(format.bits) / 8;
-    const std::size_t frameBytes = bytesPerSample * static_cast<std::size_t>(format.channels);
-    const std::size_t frames = sampleBytes / frameBytes;
-    if (frames == 0) return false;
-    stereo->resize(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::uint8_t* frame = samples + i * frameBytes;
-        const float left = Sample(format, frame);
-        const float right = format.channels > 1 ? Sample(format, frame + bytesPerSample) : left;
-        (*stereo)[2 * i] = left;
-        (*stereo)[2 * i + 1] = right;
+    parsed->format = format;
+    parsed->samples = samples;
+    parsed->bytesPerSample = static_cast<std::size_t>(format.bits) / 8;
+    parsed->frameBytes = parsed->bytesPerSample * static_cast<std::size_t>(format.channels);
+    parsed->frames = sampleBytes / parsed->frameBytes;
+    return parsed->frames != 0;
+}
+
+void ConvertFrames(const ParsedWav& wav, std::size_t from, std::size_t to, float* stereo)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        const std::uint8_t* frame = wav.samples + i * wav.frameBytes;
+        const float left = Sample(wav.format, frame);
+        const float right = wav.format.channels > 1 ? Sample(wav.format, frame + wav.bytesPerSample) : left;
+        stereo[2 * i] = left;
+        stereo[2 * i + 1] = right;
     }
-    *rate = format.rate;
+}
+
+}  // namespace
+
+bool DecodeWav(const std::uint8_t* data, std::size_t size, int* rate, std::vector<float>* stereo)
+{
+    ParsedWav wav;
+    if (!ParseWav(data, size, &wav)) return false;
+    stereo->resize(wav.frames * 2);
+    ConvertFrames(wav, 0, wav.frames, stereo->data());
+    *rate = wav.format.rate;
+    return true;
+}
+
+bool DecodeWavSlice(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t count, int* rate,
+                    std::vector<float>* stereo, std::size_t* frames)
+{
+    ParsedWav wav;
+    if (!ParseWav(data, size, &wav)) return false;
+    if (from == 0) stereo->resize(wav.frames * 2);
+    if (stereo->size() != wav.frames * 2) return false;
+    ConvertFrames(wav, std::min(from, wav.frames), std::min(from + count, wav.frames), stereo->data());
+    *rate = wav.format.rate;
+    *frames = wav.frames;
     return true;
 }
 

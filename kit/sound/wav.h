@@ -12,4 +12,11 @@ namespace kit {
 // right) are kept. Returns false for anything else, a broken header or no whole sample frame.
 bool DecodeWav(const std::uint8_t* data, std::size_t size, int* rate, std::vector<float>* stereo);
 
+// DecodeWav a slice at a time, so that a long sound need not hold the page for the whole of it:
+// the call with `from` 0 sizes `*stereo` for the whole sound, and each call fills in frames
+// [from, from + count). *frames is the sound's length in frames. Once every slice is done,
+// `*stereo` holds DecodeWav's floats.
+bool DecodeWavSlice(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t count, int* rate,
+                    std::vector<float>* stereo, std::size_t* frames);
+
 }  // namespace kit

@@ -1,11 +1,21 @@
 // The browser backend: the frame on a <canvas>, mouse and touch by pointer events, WebAudio, pacing by requestAnimationFrame.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <list>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "kit/draw/png_io.h"
+#include "kit/files/decoded_files.h"
+#include "kit/sound/sound_internal.h"
+#include "kit/sound/wav.h"
 
 #include "kit/platform/backend.h"
 #include "kit/platform/event_line.h"
@@ -35,6 +45,20 @@ void web_read_pads(int* state);
 double web_now();
 double web_date_ms();
 void web_shutdown();
+// Sleeps until `until` (performance.now() milliseconds) or the first input, which is held from
+// then on until web_release_input; returns the time it woke. An async import.
+double web_sleep(double until);
+// Gives the game the input held since the sleep began, up to a press's release (which waits for
+// the next call).
+int web_release_input();
+// 0 while the game must not sleep (a hidden page, a controller plugged in).
+int web_may_sleep();
+// Files fetched after the first frame: whether one is still on its way, and a wait for it (an
+// async import that fetches it next).
+int web_file_coming(const char* path);
+void web_wait_file(const char* path);
+// Lets the page have its turn in the middle of a long job (an async import).
+void web_yield();
 }
 
 namespace kit {
@@ -66,12 +90,15 @@ double PageMilliseconds(FramePacer::Clock::time_point t)
 class WebBackend;
 WebBackend* active = nullptr;
 
-class WebBackend final : public Backend, private TouchGestures::Sink {
+class WebBackend final : public Backend, private TouchGestures::Sink, private LateFiles {
 public:
     WebBackend() : touch_(this), rgba_(KIT_FRAME_SIZE * KIT_FRAME_SIZE) {}
     ~WebBackend() override
     {
-        if (active == this) active = nullptr;
+        if (active == this) {
+            active = nullptr;
+            SetLateFiles(nullptr);
+        }
     }
 
     bool Start(const char* caption, std::string* error) override
@@ -81,6 +108,7 @@ public:
             return false;
         }
         active = this;
+        SetLateFiles(this);
         web_set_caption(caption);
         return true;
     }
@@ -115,6 +143,7 @@ public:
         }
         web_put_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), rects_.data(),
                       static_cast<int>(changed.size()));
+        unchanged_ = changed.empty() ? unchanged_ + 1 : 0;
         Pace();
         return true;
     }
@@ -146,6 +175,7 @@ public:
 
     void Shutdown() override
     {
+        SetLateFiles(nullptr);
         mix_ = nullptr;
         web_shutdown();
     }
@@ -196,19 +226,210 @@ public:
 
 private:
     static constexpr int kAudioRate = 48000;
+    // Unchanged frames before the game may sleep, and the most frames one sleep lasts.
+    static constexpr int kSleepFrames = 12;
 
     // The pacer says when the next frame is due by the page's clock, and the page waits for the
     // animation frame at or just before that. Frames show only at animation frames, so one due
     // less than a period ago still waits for the next, which comes within the display's period;
     // a whole period behind (a display slower than 60 Hz), the next frame goes at once.
+    //
+    // When nothing has changed for a while and nothing is pending (no sound, no touch, no file
+    // to decode), the game sleeps instead for up to kSleepFrames frames, with no animation frame
+    // asked for; on waking (at the end or at the first input) the frames that passed run at once,
+    // before the input that woke it is given, so the frame count keeps to the clock.
     void Pace()
     {
         const auto now = PageTime(web_now());
-        const auto due = pacer_.Next(now);
+        FramePacer::Clock::time_point due;
+        if (catchUp_ != FramePacer::Clock::time_point{}) {
+            due = pacer_.Next(lastDue_);  // its own due time as "now": no fresh start
+            lastDue_ = due;
+            if (due <= catchUp_) {
+                // The frames that passed run back to back, in tasks of a few milliseconds each.
+                if (now - catchUpTask_ > kDecodeSlice) {
+                    web_yield();
+                    catchUpTask_ = PageTime(web_now());
+                }
+                return;
+            }
+            EndCatchUp();
+        } else {
+            due = pacer_.Next(now);
+            lastDue_ = due;
+            if (web_release_input() > 0) unchanged_ = 0;  // what is still held from a sleep, a press at a time
+        }
         if (due + FramePacer::kPeriod <= now) return;
+        PumpDecodes(std::min(now + kDecodeSlice, due - std::chrono::milliseconds(2)));
         const auto before = std::chrono::steady_clock::now();
+        if (MaySleep()) {
+            const auto woke = PageTime(web_sleep(PageMilliseconds(due + (kSleepFrames - 1) * FramePacer::kPeriod)));
+            FrameWaited(std::chrono::steady_clock::now() - before);
+            if (woke >= due) {
+                if (woke - due > kSleepFrames * 4 * FramePacer::kPeriod) {
+                    // Far too late (a machine that slept): start again from now, as a stall does.
+                    pacer_.Restart(woke);
+                    EndCatchUp();
+                } else {
+                    catchUp_ = woke;
+                    catchUpTask_ = PageTime(web_now());
+                }
+                return;
+            }
+            EndCatchUp();  // input before the next frame was due: it is given, and the frame waits as usual
+        }
         web_wait_frame(PageMilliseconds(due));
         FrameWaited(std::chrono::steady_clock::now() - before);
+    }
+
+    bool MaySleep()
+    {
+        return unchanged_ >= kSleepFrames && decodes_.empty() && !touch_.Touching() && !AnyVoicePlaying() &&
+               web_may_sleep() != 0;
+    }
+
+    void EndCatchUp()
+    {
+        catchUp_ = {};
+        if (web_release_input() > 0) unchanged_ = 0;  // the input may change the next frame
+    }
+
+    // ---- late files ----------------------------------------------------------------------------
+
+    bool Coming(const char* path) override { return web_file_coming(path) != 0; }
+
+    // The game asked for a file before it came: it waits, and the frame clock with it.
+    void WaitFor(const char* path) override
+    {
+        const auto before = std::chrono::steady_clock::now();
+        while (web_file_coming(path) != 0) web_wait_file(path);
+        // A picture being decoded in slices is finished, a slice a task.
+        for (;;) {
+            auto job = std::find_if(decodes_.begin(), decodes_.end(), [&](const Decode& d) { return d.path == path; });
+            if (job == decodes_.end()) break;
+            if (RunDecode(*job, PageTime(web_now()) + kDecodeSlice)) {
+                decodes_.erase(job);
+                break;
+            }
+            web_yield();
+        }
+        pacer_.Restart(PageTime(web_now()));
+        if (catchUp_ != FramePacer::Clock::time_point{}) EndCatchUp();
+        FrameWaited(std::chrono::steady_clock::now() - before);
+    }
+
+public:
+    // A late file has been written into the page's file system: it is decoded in the spare time
+    // between frames.
+    void FileArrived(const char* path)
+    {
+        const std::string name(path);
+        const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+        const bool wav = name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0;
+        if (!png && !wav) return;
+        decodes_.emplace_back();
+        decodes_.back().path = name;
+        decodes_.back().png = png;
+    }
+
+private:
+    struct Decode {
+        std::string path;
+        bool png = false;
+        std::vector<std::uint8_t> bytes;  // a picture's file, fed a slice at a time
+        std::size_t fed = 0;
+        std::unique_ptr<PngStream> stream;
+        std::shared_ptr<DecodedWav> wav;  // a sound's floats as far as decoded
+        struct Closer {
+            void operator()(std::FILE* f) const { std::fclose(f); }
+        };
+        std::unique_ptr<std::FILE, Closer> file;  // while it is being read
+        bool read = false;                         // the whole file is in `bytes`
+    };
+
+    static constexpr auto kDecodeSlice = std::chrono::milliseconds(4);
+    static constexpr std::size_t kDecodeBytes = 8192;
+    static constexpr std::size_t kDecodeFrames = 8192;
+    static constexpr std::size_t kReadBytes = 65536;
+
+    void PumpDecodes(FramePacer::Clock::time_point until)
+    {
+        while (!decodes_.empty() && PageTime(web_now()) < until) {
+            if (!RunDecode(decodes_.front(), until)) return;
+            decodes_.pop_front();
+        }
+    }
+
+    // Decodes until `until`; true when the file is done with (decoded into the cache, or left for
+    // LoadPngFile to decode as it would any file).
+    static bool RunDecode(Decode& job, FramePacer::Clock::time_point until)
+    {
+        if (!job.png) return RunWavDecode(job, until);
+        while (!job.read) {
+            if (ReadSome(job) && !job.read) return true;
+            if (PageTime(web_now()) >= until) return false;
+        }
+        if (!job.stream) job.stream = std::make_unique<PngStream>();
+        do {
+            const std::size_t n = std::min(kDecodeBytes, job.bytes.size() - job.fed);
+            if (n == 0 || !job.stream->Feed(job.bytes.data() + job.fed, n)) return true;
+            job.fed += n;
+            if (job.stream->Done()) {
+                auto decoded = std::make_shared<DecodedPng>();
+                if (job.stream->Take(&decoded->pixels, &decoded->width, &decoded->height, &decoded->hasAlpha)) {
+                    BuildRuns(decoded.get());
+                    StoreDecodedPng(job.path.c_str(), std::move(decoded));
+                }
+                return true;
+            }
+        } while (PageTime(web_now()) < until);
+        return false;
+    }
+
+    // A sound, some seconds of it at a time.
+    static bool RunWavDecode(Decode& job, FramePacer::Clock::time_point until)
+    {
+        while (!job.read) {
+            if (ReadSome(job) && !job.read) return true;
+            if (PageTime(web_now()) >= until) return false;
+        }
+        if (!job.wav) job.wav = std::make_shared<DecodedWav>();
+        do {
+            std::size_t frames = 0;
+            if (!DecodeWavSlice(job.bytes.data(), job.bytes.size(), job.fed, kDecodeFrames, &job.wav->rate,
+                                &job.wav->samples, &frames)) {
+                return true;  // left for LoadWavFile, which fails on it as on any broken file
+            }
+            job.fed += kDecodeFrames;
+            if (job.fed >= frames) {
+                StoreDecodedWav(job.path.c_str(), std::move(job.wav));
+                return true;
+            }
+        } while (PageTime(web_now()) < until);
+        return false;
+    }
+
+    // Reads on into job.bytes, a slice at a time; true once the whole file is there. A file that
+    // cannot be read leaves the job with nothing (done with, for LoadPngFile or LoadWavFile).
+    static bool ReadSome(Decode& job)
+    {
+        if (!job.file) {
+            job.file.reset(std::fopen(job.path.c_str(), "rb"));
+            if (!job.file) return true;
+            if (std::fseek(job.file.get(), 0, SEEK_END) == 0) {
+                const long size = std::ftell(job.file.get());
+                if (size > 0) job.bytes.reserve(static_cast<std::size_t>(size));
+            }
+            std::rewind(job.file.get());
+        }
+        const std::size_t at = job.bytes.size();
+        job.bytes.resize(at + kReadBytes);
+        const std::size_t got = std::fread(job.bytes.data() + at, 1, kReadBytes, job.file.get());
+        job.bytes.resize(at + got);
+        if (got == kReadBytes) return false;
+        job.file.reset();
+        job.read = true;
+        return true;
     }
 
     void Motion(int x, int y) override { FeedMotion(x, y); }
@@ -245,6 +466,11 @@ private:
     int stickX_ = 0;
     int stickY_ = 0;
     FramePacer pacer_;
+    FramePacer::Clock::time_point lastDue_{};
+    FramePacer::Clock::time_point catchUp_{};  // frames due by then passed while the game slept
+    FramePacer::Clock::time_point catchUpTask_{};  // when the page's task running them began
+    int unchanged_ = 0;                           // frames in a row with nothing changed
+    std::list<Decode> decodes_;                   // late files to decode, in order of arrival
     std::vector<std::uint32_t> rgba_;
     std::vector<int> rects_;
     AudioMixFn mix_ = nullptr;
@@ -274,6 +500,11 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_key(const char* name, int alt, int shift,
 EMSCRIPTEN_KEEPALIVE void quorenta_web_key_up(const char* name)
 {
     if (kit::active) kit::FeedKeyUp(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void quorenta_web_file_arrived(const char* path)
+{
+    if (kit::active) kit::active->FileArrived(path);
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_mix(float* out, int frames)

@@ -24,7 +24,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Sets up the canvas and listens to the page; 0 when there is no canvas to draw on.
-  web_start__deps: ['$WebPointerKind', '$webKeyNames'],
+  web_start__deps: ['$WebPointerKind', '$webKeyNames', '$webAudioWorklet', '$webScriptProcessor', '$webFeed'],
   web_start__sig: 'i',
   web_start: function() {
     var canvas = Module['canvas'] || document.getElementById('canvas');
@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
     Module['quorentaWeb'] = web;
     Object.assign(web, {
       canvas: canvas, ctx: ctx, image: ctx.createImageData(640, 640), frames: 0,
-      firstFrameMs: -1, audio: null, mixBuffer: 0, listeners: []
+      firstFrameMs: -1, audio: null, mixBuffer: 0, mixFrames: 0, listeners: []
     });
 
     function frameXY(e) {
@@ -46,8 +46,9 @@ mergeInto(LibraryManager.library, {
     }
     function pointer(kind, e) {
       var p = frameXY(e);
-      _quorenta_web_pointer(kind, p[0], p[1], e.button, e.pointerType == 'touch' ? 1 : 0, e.isPrimary ? 1 : 0,
-                            e.timeStamp);
+      var button = e.button, touch = e.pointerType == 'touch' ? 1 : 0, primary = e.isPrimary ? 1 : 0, ms = e.timeStamp;
+      webFeed(web, function() { _quorenta_web_pointer(kind, p[0], p[1], button, touch, primary, ms); },
+              kind == WebPointerKind.Down ? 'down' : kind == WebPointerKind.Up ? 'up' : '');
     }
     // Browsers let sound start only from a gesture.
     function startAudio() {
@@ -56,28 +57,18 @@ mergeInto(LibraryManager.library, {
         var AudioContextClass = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextClass) return;
         try {
-          web.audio = new AudioContextClass({sampleRate: web.wantAudio});
+          var early = Module['quorentaAudio'];  // made while the page loaded (page_start.js)
+          web.audio = early && early.sampleRate == web.wantAudio && early.state != 'closed' ? early :
+              new AudioContextClass({sampleRate: web.wantAudio, latencyHint: 'interactive'});
         } catch (err) {
           web.wantAudio = 0;
           return;
         }
-        var frames = 2048;
-        var node = web.audio.createScriptProcessor(frames, 0, 2);
-        web.mixBuffer = _malloc(frames * 8);
-        node.onaudioprocess = function(ev) {
-          var out = ev.outputBuffer;
-          var n = Math.min(out.length, frames);
-          _quorenta_web_mix(web.mixBuffer, n);
-          var at = web.mixBuffer >> 2;
-          var left = out.getChannelData(0);
-          var right = out.getChannelData(1);
-          for (var i = 0; i < n; i++) {
-            left[i] = HEAPF32[at + 2 * i];
-            right[i] = HEAPF32[at + 2 * i + 1];
-          }
-        };
-        node.connect(web.audio.destination);
-        web.audioNode = node;
+        if (web.audio.audioWorklet && window.AudioWorkletNode) {
+          webAudioWorklet(web);
+        } else {
+          webScriptProcessor(web);
+        }
       }
       if (web.audio.state != 'running' && !document.hidden) web.audio.resume();
     }
@@ -97,24 +88,31 @@ mergeInto(LibraryManager.library, {
     });
     listen(window, 'pointercancel', function(e) { pointer(WebPointerKind.Cancel, e); });
     // A button let go outside the page sends no event: the page losing focus lets every button go.
-    listen(window, 'blur', function(e) { _quorenta_web_pointer(WebPointerKind.LostFocus, -1, -1, 0, 0, 1, e.timeStamp); });
+    listen(window, 'blur', function(e) {
+      var ms = e.timeStamp;
+      webFeed(web, function() { _quorenta_web_pointer(WebPointerKind.LostFocus, -1, -1, 0, 0, 1, ms); });
+    });
     listen(document, 'mouseout', function(e) {
-      if (!e.relatedTarget) _quorenta_web_pointer(WebPointerKind.LeftPage, -1, -1, 0, 0, 1, e.timeStamp);
+      var ms = e.timeStamp;
+      if (!e.relatedTarget) webFeed(web, function() { _quorenta_web_pointer(WebPointerKind.LeftPage, -1, -1, 0, 0, 1, ms); });
     });
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
     // Presses with Alt, Shift and the auto-repeat of a held key; releases for what shows while held (P).
     function key(e, down) {
       var name = webKeyNames[e.key];
       if (!name) return;
-      var bytes = lengthBytesUTF8(name) + 1;
-      var text = _malloc(bytes);
-      stringToUTF8(name, text, bytes);
-      if (down) {
-        _quorenta_web_key(text, e.altKey ? 1 : 0, e.shiftKey ? 1 : 0, e.repeat ? 1 : 0);
-      } else {
-        _quorenta_web_key_up(text);
-      }
-      _free(text);
+      var alt = e.altKey ? 1 : 0, shift = e.shiftKey ? 1 : 0, repeat = e.repeat ? 1 : 0;
+      webFeed(web, function() {
+        var bytes = lengthBytesUTF8(name) + 1;
+        var text = _malloc(bytes);
+        stringToUTF8(name, text, bytes);
+        if (down) {
+          _quorenta_web_key(text, alt, shift, repeat);
+        } else {
+          _quorenta_web_key_up(text);
+        }
+        _free(text);
+      }, down ? 'down' : 'up');
       e.preventDefault();
     }
     listen(window, 'keydown', function(e) {
@@ -127,6 +125,8 @@ mergeInto(LibraryManager.library, {
       if (!web.audio) return;
       if (document.hidden) web.audio.suspend(); else web.audio.resume();
     });
+    // A hidden page wakes a sleeping game: it waits for animation frames instead, which stop.
+    listen(document, 'visibilitychange', function() { if (web.wakeSleeper) web.wakeSleeper(); });
     web.startAudio = startAudio;
     return 1;
   },
@@ -179,6 +179,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Copies the rectangles (x, y, w, h ints, `count` of them) of the RGBA frame to the canvas.
+  web_put_frame__deps: ['$webLateFetch'],
   web_put_frame__sig: 'viii',
   web_put_frame: function(rgba, rects, count) {
     var web = Module['quorentaWeb'];
@@ -193,17 +194,22 @@ mergeInto(LibraryManager.library, {
       web.ctx.putImageData(web.image, 0, 0, x, y, w, h);
     }
     web.frames++;
-    if (web.firstFrameMs < 0) web.firstFrameMs = performance.now();
+    if (web.firstFrameMs < 0) {
+      web.firstFrameMs = performance.now();
+      webLateFetch(web);
+    }
   },
 
   // Waits for the animation frame at or just before `due` (performance.now() milliseconds), the
   // time the next game frame is due. A hidden tab gets no animation frames, so the game stands
   // still. An async import (ASYNCIFY_IMPORTS): the game's stack unwinds while it waits.
+  web_wait_frame__deps: ['$webAudioTopUp'],
   web_wait_frame__sig: 'vd',
   web_wait_frame: function(due) {
     return Asyncify.handleSleep(function(wakeUp) {
       function step(t) {
         // Within 2 ms: animation frame times wobble around the display's period.
+        webAudioTopUp(Module['quorentaWeb']);
         if (t >= due - 2) {
           wakeUp();
         } else {
@@ -245,6 +251,7 @@ mergeInto(LibraryManager.library, {
     return Date.now();
   },
 
+  web_shutdown__deps: ['$webLateSign'],
   web_shutdown__sig: 'v',
   web_shutdown: function() {
     var web = Module['quorentaWeb'];
@@ -253,9 +260,319 @@ mergeInto(LibraryManager.library, {
     web.listeners = [];
     web.wantAudio = 0;
     if (web.audioNode) web.audioNode.disconnect();
+    web.audioNode = null;
+    webLateSign(web, false);
     if (web.audio) web.audio.close();
     web.audio = null;
     // The game has ended (the page offers to start again).
     if (Module['onGameEnd']) Module['onGameEnd']();
+  },
+  // ---- Sound: the game's mixer feeds an AudioWorklet ----------------------------------------------
+  // The worklet plays what the page posts to it (interleaved stereo chunks) and says every few
+  // blocks how many frames it has played; the page keeps 80 to 120 ms queued ahead of it, mixing
+  // at animation frames and while the game waits. What it has not been given it plays as
+  // silence.
+  $webAudioWorklet__deps: ['$webAudioTopUp'],
+  $webAudioWorklet: function(web) {
+    var code = [
+      'class QuorentaOut extends AudioWorkletProcessor {',
+      '  constructor() { super(); this.queue = []; this.at = 0; this.played = 0; this.blocks = 0;',
+      '    this.port.onmessage = (e) => { this.queue.push(e.data); }; }',
+      '  process(inputs, outputs) {',
+      '    const left = outputs[0][0], right = outputs[0][1];',
+      '    let i = 0;',
+      '    while (i < left.length && this.queue.length) {',
+      '      const chunk = this.queue[0];',
+      '      const n = Math.min(left.length - i, chunk.length / 2 - this.at);',
+      '      for (let k = 0; k < n; k++) { left[i + k] = chunk[2 * (this.at + k)]; right[i + k] = chunk[2 * (this.at + k) + 1]; }',
+      '      i += n; this.at += n; this.played += n;',
+      '      if (this.at * 2 >= chunk.length) { this.queue.shift(); this.at = 0; }',
+      '    }',
+      '    if (++this.blocks % 16 === 0) this.port.postMessage(this.played);',
+      '    return true;',
+      '  }',
+      '}',
+      "registerProcessor('quorenta-out', QuorentaOut);"].join('\n');
+    var url = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+    var audio = web.audio;
+    audio.audioWorklet.addModule(url).then(function() {
+      URL.revokeObjectURL(url);
+      if (web.audio !== audio) return;
+      var node = new AudioWorkletNode(audio, 'quorenta-out', {numberOfInputs: 0, numberOfOutputs: 1,
+                                                              outputChannelCount: [2]});
+      web.audioPushed = 0;
+      web.audioPlayed = 0;
+      web.audioReportMs = performance.now();
+      node.port.onmessage = function(e) {
+        web.audioPlayed = e.data;
+        web.audioReportMs = performance.now();
+      };
+      node.connect(audio.destination);
+      web.audioNode = node;
+      web.audioWorklet = true;
+      webAudioTopUp(web);
+    }, function() {
+      if (web.audio === audio) webScriptProcessor(web);  // a page where worklets are refused
+    });
+  },
+
+  // Once less than 80 ms is queued, mixes what the worklet will want over the next 120 ms, in
+  // whole blocks: a few larger posts a second rather than one each frame.
+  $webAudioTopUp: function(web) {
+    if (!web || !web.audioWorklet || !web.audioNode || !web.audio || web.audio.state != 'running') return;
+    var rate = web.audio.sampleRate;
+    var played = web.audioPlayed + (performance.now() - web.audioReportMs) * rate / 1000;
+    var queued = web.audioPushed - Math.min(played, web.audioPushed);
+    if (queued > rate * 0.08) return;
+    var want = Math.ceil(rate * 0.12 - queued);
+    if (want < 128) return;
+    want = Math.min(Math.ceil(want / 128) * 128, 16384);
+    if (!web.mixBuffer || web.mixFrames < want) {
+      if (web.mixBuffer) _free(web.mixBuffer);
+      web.mixBuffer = _malloc(want * 8);
+      web.mixFrames = want;
+    }
+    _quorenta_web_mix(web.mixBuffer, want);
+    var chunk = HEAPF32.slice(web.mixBuffer >> 2, (web.mixBuffer >> 2) + want * 2);
+    web.audioNode.port.postMessage(chunk, [chunk.buffer]);
+    web.audioPushed += want;
+  },
+
+  // Where worklets are missing (a page not served from a secure origin): the old processor node,
+  // mixing on the page's thread.
+  $webScriptProcessor: function(web) {
+    var frames = 2048;
+    var node = web.audio.createScriptProcessor(frames, 0, 2);
+    web.mixBuffer = _malloc(frames * 8);
+    web.mixFrames = frames;
+    node.onaudioprocess = function(ev) {
+      var out = ev.outputBuffer;
+      var n = Math.min(out.length, frames);
+      _quorenta_web_mix(web.mixBuffer, n);
+      var at = web.mixBuffer >> 2;
+      var left = out.getChannelData(0);
+      var right = out.getChannelData(1);
+      for (var i = 0; i < n; i++) {
+        left[i] = HEAPF32[at + 2 * i];
+        right[i] = HEAPF32[at + 2 * i + 1];
+      }
+    };
+    node.connect(web.audio.destination);
+    web.audioNode = node;
+  },
+
+  // ---- Input held while the game sleeps ------------------------------------------------------------
+  // While the game sleeps through frames where nothing changes, input is held, and the sleep
+  // ends: the frames that passed run first, without it, and then it is given (web_release_input),
+  // so each frame sees what it would have seen awake.
+  $webFeed: function(web, feed, kind) {
+    feed.kind = kind;
+    if (web.holding) {
+      web.held.push(feed);
+      if (web.wakeSleeper) web.wakeSleeper();
+    } else {
+      feed();
+    }
+  },
+
+  // Sleeps until `until` (performance.now() milliseconds) or the first input, and returns the
+  // time it woke. Input from then on is held until web_release_input.
+  web_sleep__sig: 'dd',
+  web_sleep: function(until) {
+    var web = Module['quorentaWeb'];
+    return Asyncify.handleSleep(function(wakeUp) {
+      web.holding = true;
+      web.held = web.held || [];
+      var timer = 0;
+      function wake() {
+        if (!web.wakeSleeper) return;
+        web.wakeSleeper = null;
+        clearTimeout(timer);
+        wakeUp(performance.now());
+      }
+      web.wakeSleeper = wake;
+      if (web.held.length || document.hidden) {
+        wake();
+        return;
+      }
+      timer = setTimeout(wake, Math.max(0, until - performance.now()));
+    });
+  },
+
+  // A press and its release held together go to separate frames, as they came: the rest waits
+  // for the next frame's call.
+  web_release_input__sig: 'i',
+  web_release_input: function() {
+    var web = Module['quorentaWeb'];
+    var held = web.held || [];
+    var pressed = false;
+    var given = 0;
+    while (held.length) {
+      if (held[0].kind == 'up' && pressed) break;
+      var feed = held.shift();
+      if (feed.kind == 'down') pressed = true;
+      feed();
+      given++;
+    }
+    web.holding = held.length > 0;
+    return given;
+  },
+
+  // Whether the game may sleep through unchanged frames: not in a hidden page (which waits for
+  // animation frames, and so stops) and not with a controller plugged in (read once a frame,
+  // it sends no events to wake the game).
+  web_may_sleep__sig: 'i',
+  web_may_sleep: function() {
+    if (document.hidden || window['quorentaNoSleep']) return 0;  // the latter for measuring
+    var web = Module['quorentaWeb'];
+    if (web.held && web.held.length) return 0;
+
+    try {
+      var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      for (var i = 0; i < pads.length; i++) if (pads[i] && pads[i].connected) return 0;
+    } catch (err) { /* no controllers for this page */ }
+    return 1;
+  },
+
+  // ---- Files fetched after the first frame ---------------------------------------------------------
+  // The page build lists in Module.quorentaLateFiles what the title does not need, in the order
+  // the game wants it; these come one or two at a time after the first frame, each written into
+  // the page's file system as it arrives. A file the game asks for first jumps the queue and the
+  // game waits for it, a small sign on the page saying so.
+  $webLateFiles: function(web) {
+    if (!web.late) {
+      var names = Module['quorentaLateFiles'] || [];
+      web.late = {queue: names.slice(), state: {}, waiters: {}, running: 0, started: false};
+      names.forEach(function(name) { web.late.state[name] = 'coming'; });
+    }
+    return web.late;
+  },
+
+  $webLateName: function(path) {
+    return path.replace(/^\.?\//, '');
+  },
+
+  $webLateFetch__deps: ['$webLateFiles', '$webLateStartOne'],
+  $webLateFetch: function(web) {
+    var late = webLateFiles(web);
+    late.started = true;
+    while (late.running < 2 && late.queue.length) webLateStartOne(web, late.queue.shift());
+  },
+
+  $webLateStartOne__deps: ['$FS', '$webLateSign'],
+  $webLateStartOne: function(web, name, tries) {
+    var late = web.late;
+    if (late.state[name] != 'coming') return;
+    late.state[name] = 'fetching';
+    late.running++;
+    function done(state) {
+      late.running--;
+      late.state[name] = state;
+      if (state == 'there') {
+        var bytes = lengthBytesUTF8(name) + 1;
+        var text = _malloc(bytes);
+        stringToUTF8(name, text, bytes);
+        _quorenta_web_file_arrived(text);
+        _free(text);
+      }
+      var waiters = late.waiters[name] || [];
+      delete late.waiters[name];
+      waiters.forEach(function(w) { w(); });
+      if (!Object.keys(late.waiters).length) webLateSign(web, false);
+      webLateFetch(web);
+    }
+    fetch(locateFile(name)).then(function(response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(buffer) {
+      var slash = name.lastIndexOf('/');
+      if (slash > 0) FS.mkdirTree('/' + name.slice(0, slash));
+      FS.writeFile('/' + name, new Uint8Array(buffer), {canOwn: true});
+      done('there');
+    }).catch(function(err) {
+      // A dropped connection is tried again a few times; then the file is missing, as a file
+      // not on disk would be.
+      if ((tries || 0) < 3) {
+        late.running--;
+        late.state[name] = 'coming';
+        setTimeout(function() { webLateStartOne(web, name, (tries || 0) + 1); }, 500);
+        return;
+      }
+      done('failed');
+    });
+  },
+
+  // The page's own sign that the game is waiting for a file: a spinning ring over the canvas's
+  // corner, outside the game's frame.
+  $webLateSign: function(web, show) {
+    var sign = web.lateSign;
+    if (!show) {
+      if (sign) sign.hidden = true;
+      return;
+    }
+    if (!sign) {
+      sign = web.lateSign = document.createElement('div');
+      sign.setAttribute('role', 'status');
+      sign.setAttribute('aria-label', '読み込み中');
+      sign.style.cssText = 'position:fixed;width:28px;height:28px;border-radius:50%;box-sizing:border-box;' +
+        'border:4px solid rgba(255,255,255,0.35);border-top-color:#fff;pointer-events:none;z-index:10;';
+      if (sign.animate) {
+        sign.animate([{transform: 'rotate(0deg)'}, {transform: 'rotate(360deg)'}], {duration: 900, iterations: Infinity});
+      }
+      document.body.appendChild(sign);
+    }
+    var r = web.canvas.getBoundingClientRect();
+    sign.style.left = (r.right - 40) + 'px';
+    sign.style.top = (r.bottom - 40) + 'px';
+    sign.hidden = false;
+  },
+
+  web_file_coming__deps: ['$webLateFiles', '$webLateName'],
+  web_file_coming__sig: 'ii',
+  web_file_coming: function(path) {
+    var web = Module['quorentaWeb'];
+    if (!web || !Module['quorentaLateFiles']) return 0;
+    var state = webLateFiles(web).state[webLateName(UTF8ToString(path))];
+    return state == 'coming' || state == 'fetching' ? 1 : 0;
+  },
+
+  // Waits for a file that is on its way, fetching it next if it was not already; the game's
+  // sounds go on being mixed meanwhile. An async import: the game's stack unwinds.
+  web_wait_file__deps: ['$webLateFiles', '$webLateName', '$webLateStartOne', '$webLateSign', '$webAudioTopUp'],
+  web_wait_file__sig: 'vi',
+  web_wait_file: function(path) {
+    var web = Module['quorentaWeb'];
+    var name = webLateName(UTF8ToString(path));
+    return Asyncify.handleSleep(function(wakeUp) {
+      var late = webLateFiles(web);
+      var state = late.state[name];
+      if (state != 'coming' && state != 'fetching') {
+        wakeUp();
+        return;
+      }
+      var mixer = setInterval(function() { webAudioTopUp(web); }, 20);
+      (late.waiters[name] = late.waiters[name] || []).push(function() {
+        clearInterval(mixer);
+        wakeUp();
+      });
+      webLateSign(web, true);
+      if (state == 'coming') {
+        var at = late.queue.indexOf(name);
+        if (at >= 0) late.queue.splice(at, 1);
+        webLateStartOne(web, name);
+      }
+    });
+  },
+
+  // Lets the page have its turn (a task of its own) in the middle of a long job.
+  web_yield__deps: ['$webAudioTopUp'],
+  web_yield__sig: 'v',
+  web_yield: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      setTimeout(function() {
+        webAudioTopUp(Module['quorentaWeb']);
+        wakeUp();
+      }, 0);
+    });
   },
 });

@@ -1,0 +1,156 @@
+// Measures the CPU share of Debian's Chromium (its whole process tree) on a blank page, on the game's idle title and in resting play.
+//
+//   NODE_PATH=build-web/web-test/node_modules node tools/measure_web_cpu.js [SITE_DIR]
+//
+// SITE_DIR defaults to build-web/site (bash tools/build-web.sh; playwright-core as tools/ci/web.sh
+// installs it). Serves the site from 127.0.0.1 and starts a fresh headless Chromium for each scene:
+//   blank page      about:blank
+//   idle title      the game's title, the pointer off the canvas, no click yet
+//   resting play    an Easy game, the pointer resting on a hexagon (its outline pulses)
+// and prints, for each, the CPU time all of Chromium's processes used over the window as a
+// percentage of one core, from the kernel's per-thread run times (/proc/PID/task/*/schedstat).
+// Environment: MEASURE_SECONDS (default 10), MEASURE_ROUNDS (default 3; the median is printed too).
+// QUORENTA_NO_SLEEP=1 keeps the game from sleeping through unchanged frames, for comparison.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const siteDir = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-web', 'site'));
+const seconds = Number(process.env.MEASURE_SECONDS || 10);
+const rounds = Number(process.env.MEASURE_ROUNDS || 3);
+const noSleep = process.env.QUORENTA_NO_SLEEP === '1';
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm' };
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).slice(1);
+    if (rel === '' || rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(dir, path.normalize(rel));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Every process descended from this one (Chromium's browser, renderers, GPU and utility processes).
+function descendants() {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch (err) { /* gone meanwhile */ }
+  }
+  const found = [];
+  const walk = (pid) => (children.get(pid) || []).forEach((child) => { found.push(child); walk(child); });
+  walk(process.pid);
+  return found;
+}
+
+// Nanoseconds on a CPU of every thread of the tree so far.
+function cpuNs() {
+  let total = 0;
+  for (const pid of descendants()) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (err) { continue; }
+    for (const task of tasks) {
+      try { total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); } catch (err) { /* gone */ }
+    }
+  }
+  return total;
+}
+
+async function measure() {
+  const before = cpuNs();
+  const start = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = Number(process.hrtime.bigint() - start);
+  return 100 * (cpuNs() - before) / wall;
+}
+
+async function scene(name, origin, prepare) {
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+    if (noSleep) await page.addInitScript(() => { window.quorentaNoSleep = true; });
+    await prepare(page, origin);
+    await page.waitForTimeout(5000);  // settled (a fresh browser keeps busy for a few seconds)
+    const results = [];
+    for (let i = 0; i < rounds; i++) results.push(await measure());
+    const sorted = [...results].sort((a, b) => a - b);
+    console.log(`${name.padEnd(14)} ${results.map((r) => r.toFixed(2).padStart(6)).join(' ')} % of one core ` +
+                `(median ${sorted[(sorted.length - 1) >> 1].toFixed(2)} %) over ${seconds} s each`);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function game(page, origin) {
+  await page.goto(`${origin}/?seed=11`);
+  await page.waitForFunction(() => window.Module && Module.quorentaWeb && Module.quorentaWeb.frames >= 60,
+                             null, { timeout: 60000 });
+  await page.mouse.move(2, 2);
+}
+
+async function main() {
+  const server = await serve(siteDir);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const events = (page, text) => page.waitForFunction(
+    (t) => Module.quorentaWeb.events.some((e) => e.endsWith(' ' + t)), text, { timeout: 30000 });
+  const at = async (page, x, y) => {
+    const r = await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { left: b.left, top: b.top, width: b.width };
+    });
+    return [r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.width / 640];
+  };
+  const click = async (page, x, y) => {
+    const [px, py] = await at(page, x, y);
+    await page.mouse.click(px, py);
+  };
+  try {
+    await scene('blank page', origin, (page) => page.goto('about:blank'));
+    await scene('idle title', origin, game);
+    await scene('resting play', origin, async (page) => {
+      await game(page, origin);
+      await click(page, 320, 380);  // ゲームスタート
+      await events(page, 'add-scene 300');
+      await page.waitForTimeout(800);
+      await click(page, 256, 280);  // Easy
+      await events(page, 'add-scene 200');
+      await page.waitForTimeout(800);
+      await click(page, 160, 240);  // the first picture
+      await page.waitForTimeout(300);
+      await click(page, 320, 520);  // 決定
+      await events(page, 'add-scene 400');
+      await page.waitForTimeout(5000);  // preparation and the opening wipe, then the instructions
+      await click(page, 5, 635);
+      await page.waitForTimeout(1000);
+      const [hx, hy] = await at(page, 320, 400);
+      await page.mouse.move(hx, hy);  // resting on a hexagon
+    });
+  } finally {
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(`measure_web_cpu: ${error.message}`);
+  process.exit(1);
+});
