@@ -1,22 +1,11 @@
 // Where the game finds its res/: beside the program, else in the working directory; a clear word when in neither.
 #include "app/data_folder.h"
 
-#include <string>
 #include <system_error>
 
 #include "kit/platform/program_folder.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}  // namespace
 
 fs::path FindDataFolder(const std::vector<fs::path>& places)
 {
@@ -43,10 +32,6 @@ bool UseGameDataFolder()
         if (!error) return true;
     }
 
-    const bool japanese = kit::PlayerReadsJapanese();
-    std::string text = japanese ? "ゲームのデータ (res フォルダ) が見つかりません。zip を展開してから起動してください。\n\n探した場所:"
-                                : "The game's data (the res folder) was not found. Unpack the whole zip, then start the game.\n\nLooked in:";
-    for (const fs::path& place : places) text += "\n" + Utf8((place / "res").make_preferred());
-    kit::ShowStartProblem("クォレンタ", text);
+    kit::ShowDataMissing(places);
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -16,5 +17,8 @@ bool PlayerReadsJapanese();
 // Tells the player, before any window is open, why the game cannot start: on stderr and in the
 // system's message box where there is a screen to show one on. Returns once the box is closed.
 void ShowStartProblem(const std::string& caption, const std::string& text);
+
+// Tells the player, in their language, that the game's res/ folder is in none of `places`.
+void ShowDataMissing(const std::vector<std::filesystem::path>& places);
 
 }  // namespace kit
