@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# CI for Windows: builds the zip and the installer, plays whole games at every difficulty on the
-# Windows runner under Wine against the native runner (same events, same pixels), the game in a real
-# window under Wine, and what a player meets: the zip, the game without its data, the installer,
-# the shortcut, a 150 % screen and the uninstaller.
+# CI for Windows: builds the zip and the installer, then under Wine: whole games at every difficulty
+# on the Windows runner against the native runner (same events, same pixels), a game kept and
+# offered back by the runner as natively, the game in a real window, and what a player meets: the
+# zip, the game without its data, the installer, the shortcut, a 150 % screen and the uninstaller.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
@@ -32,6 +32,8 @@ fi
 
 timed "ci windows: runner comparison" \
     tools/compare-runners.sh --work build-windows/compare -- "$wine" build-windows/runner/quorenta-replay.exe
+
+timed "ci windows: kept game" tools/windows/wine-keep-test.sh build-windows/runner/quorenta-replay.exe
 
 version=$(sed -n 's/^project(quorenta VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 timed "ci windows: window test" tools/windows/wine-window-test.sh "build-windows/stage/Quorenta-$version/quorenta.exe"
