@@ -81,8 +81,31 @@ top=Quorenta-$version
 stage=$out/stage
 rm -rf "$stage"
 mkdir -p "$stage/$top" "$out/runner"
-$host-strip -o "$stage/$top/quorenta.exe" "$out/game/quorenta.exe"
-$host-strip -o "$out/runner/quorenta-replay.exe" "$out/game/quorenta-replay.exe"
+# strip writes the time of day into the exe's header: it goes back to 0, as the linker left it,
+# and the header's checksum is made anew.
+strip_exe() {  # strip_exe IN OUT
+    $host-strip -o "$2" "$1"
+    python3 - "$2" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+size = len(data)
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+struct.pack_into("<I", data, pe + 8, 0)          # COFF TimeDateStamp
+struct.pack_into("<I", data, pe + 24 + 64, 0)    # optional header CheckSum, left out of its own sum
+if len(data) % 2:
+    data += b"\0"
+total = 0
+for (word,) in struct.iter_unpack("<H", data):
+    total += word
+    total = (total & 0xFFFF) + (total >> 16)
+total = (total & 0xFFFF) + (total >> 16)
+struct.pack_into("<I", data, pe + 24 + 64, (total & 0xFFFF) + size)
+open(path, "wb").write(data[:size])
+PY
+}
+strip_exe "$out/game/quorenta.exe" "$stage/$top/quorenta.exe"
+strip_exe "$out/game/quorenta-replay.exe" "$out/runner/quorenta-replay.exe"
 cp -r res "$stage/$top/"
 cp LICENSE "$stage/$top/LICENSE.txt"
 cp res/CREDITS.md "$stage/$top/CREDITS.md"
