@@ -7,7 +7,7 @@
 
 int main()
 {
-    UseProgramFolderForData();
+    if (!UseGameDataFolder()) return 1;
     UseStatePlace(kit::DefaultStatePlace());
     kit::SetBackend(kit::MakeWindowBackend());
     return RunProgram();

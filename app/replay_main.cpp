@@ -14,15 +14,15 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
+    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR]\n"
+    "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
+    "             F pad BUTTON [down|up] | F pad stick X Y | F close\n";
+
 int Usage(const char* problem)
 {
-    std::fprintf(stderr,
-                 "quorenta-replay: %s\n"
-                 "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-                 "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR]\n"
-                 "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
-                 "             F pad BUTTON [down|up] | F pad stick X Y | F close\n",
-                 problem);
+    std::fprintf(stderr, "quorenta-replay: %s\n%s", problem, kUsage);
     return 2;
 }
 
@@ -56,6 +56,10 @@ int main(int argc, char** argv)
     // Every option takes one value.
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("quorenta-replay: the game on scripted input, headless, for tests\n%s", kUsage);
+            return 0;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--input" && value) {
             std::ifstream file(value, std::ios::binary);

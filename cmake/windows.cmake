@@ -15,14 +15,26 @@ set(QUORENTA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},$
 
 set(QUORENTA_ICO ${PROJECT_SOURCE_DIR}/packaging/desktop/quorenta.ico)
 
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorenta.manifest ${CMAKE_BINARY_DIR}/quorenta.manifest COPYONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/quorenta.rc PROPERTIES
+# The game with its icon and name; the test runner with a name of its own and no icon, so that
+# nobody takes it for the game.
+set(QUORENTA_RC_NAME quorenta)
+set(QUORENTA_RC_ICON "1 ICON \"${QUORENTA_ICO}\"")
+set(QUORENTA_RC_DESCRIPTION "Quorenta (\\x30AF\\x30A9\\x30EC\\x30F3\\x30BF)")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta.rc @ONLY)
+set(QUORENTA_RC_NAME quorenta-replay)
+set(QUORENTA_RC_ICON "")
+set(QUORENTA_RC_DESCRIPTION "Quorenta headless test runner (for developers)")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorenta.rc.in ${CMAKE_BINARY_DIR}/quorenta-replay.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/quorenta.rc ${CMAKE_BINARY_DIR}/quorenta-replay.rc PROPERTIES
   OBJECT_DEPENDS "${QUORENTA_ICO};${CMAKE_BINARY_DIR}/quorenta.manifest")
 
-# Called once both programs exist: the game without a console window, both with the resources.
+# No link time in the exes: the same sources give the same bytes.
+add_link_options(-Wl,--no-insert-timestamp)
+
+# Called once both programs exist: the game without a console window, each with its resources.
 function(quorenta_windows_programs)
   target_sources(quorenta PRIVATE ${CMAKE_BINARY_DIR}/quorenta.rc)
-  target_sources(quorenta-replay PRIVATE ${CMAKE_BINARY_DIR}/quorenta.rc)
+  target_sources(quorenta-replay PRIVATE ${CMAKE_BINARY_DIR}/quorenta-replay.rc)
   target_link_options(quorenta PRIVATE -mwindows)
 endfunction()

@@ -63,6 +63,16 @@ TEST_F(ReplayRunner, BadOptionsAreUsageErrors)
     }
 }
 
+TEST_F(ReplayRunner, HelpPrintsTheUsageAndRunsNothing)
+{
+    for (const char* arguments : {"--help", "-h", "--frames 5 --help"}) {
+        const Outcome outcome = RunReplay(arguments);
+        EXPECT_EQ(outcome.status, 0) << arguments;
+        EXPECT_NE(outcome.output.find("usage: quorenta-replay [--input FILE]"), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("unknown"), std::string::npos) << outcome.output;
+    }
+}
+
 TEST_F(ReplayRunner, SameSeedAndInputGiveIdenticalShotsAndEvents)
 {
     const fs::path input = Write("input.txt", "1 300 380 0\n30 300 380 1\n31 300 380 0\n150 260 280 1\n151 260 280 0\n");

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: quorenta-virtual-pad COMMAND-FIFO\n");
         return 2;
     }
-    UseProgramFolderForData();
+    if (!UseGameDataFolder()) return 1;
     kit::SetBackend(kit::MakeWindowBackend());
     std::thread(Drive, std::string(argv[1])).detach();
     return RunProgram();

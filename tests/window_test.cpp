@@ -739,6 +739,25 @@ TEST_F(RealWindow, NoAudioDeviceRunsSilentlyAndClosesWithStatusZero)
     }
 }
 
+TEST_F(RealWindow, OpensAtTheDesktopsScaleNeverLargerThanTheScreen)
+{
+    // Xft.dpi as a desktop sets it; the screen is 1024 x 768.
+    for (const auto& [dpi, side] : {std::pair{"108", 720}, std::pair{"120", 768}}) {
+        SCOPED_TRACE(std::string("Xft.dpi ") + dpi);
+        std::string output;
+        ASSERT_EQ(RunCommand("DISPLAY=" + display_ + " xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER " +
+                                 ShellQuote(std::string("Xft.dpi:\t") + dpi + "\n"),
+                             &output),
+                  0)
+            << output;
+        StartGame("dummy");
+        ASSERT_EQ(Xdo("getwindowgeometry --shell " + std::to_string(window_), &output), 0) << output;
+        EXPECT_NE(output.find("WIDTH=" + std::to_string(side) + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("HEIGHT=" + std::to_string(side) + "\n"), std::string::npos) << output;
+        CloseAndExpectStatusZero();
+    }
+}
+
 TEST(NoDisplay, GameExitsWithAMessageAndAFailureStatus)
 {
     const fs::path log = fs::temp_directory_path() / ("quorenta-nodisplay-" + std::to_string(getpid()) + ".log");

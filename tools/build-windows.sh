@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Windows x64 game with mingw-w64 and writes build-windows/quorenta-windows-x64.zip.
+# Builds the Windows x64 game with mingw-w64 and writes the players' zip and installer into build-windows/.
 #
 # Installs the missing Debian packages, cross-builds zlib (tools/lib.sh), libpng, FreeType and SDL2
 # from Debian's own source packages into build-windows/deps/ (kept there: later runs reuse them),
-# then the game's two programs, statically linked, and packs them with res/ and the read-me,
-# licence and credits.
+# then the game's two programs, statically linked. The game goes with res/, the read-me, licence
+# and credits into build-windows/quorenta-VERSION-windows-x64.zip and quorenta-VERSION-setup.exe;
+# the test runner stays in build-windows/runner/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=build-windows
 source tools/lib.sh
 
-apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64
+apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64 nsis
 
 bash tools/debian-source.sh "$out" zlib libpng1.6 freetype libsdl2
 
@@ -55,9 +56,11 @@ if ! stamp_matches "$deps" freetype "$desc"; then
     stamp_write "$deps" freetype "$desc"
 fi
 
-# SDL2: its Windows drivers (Debian's build turns them off only because it targets Linux), without
-# the parts the game never starts (joysticks, haptics, sensors, Vulkan, Direct3D): a quicker build.
-sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF
+# SDL2: its Windows drivers (Debian's build turns them off only because it targets Linux), with
+# joysticks and game controllers (XInput, DirectInput, Windows.Gaming.Input) for the pads; without
+# the parts the game never starts (haptics, sensors, Vulkan, Direct3D) and without SDL's own HID
+# drivers, which the system's drivers above cover for the usual pads: a quicker build.
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF
              -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF)
 desc="libsdl2 $(version libsdl2) static ${sdl_options[*]}"
 if ! stamp_matches "$deps" sdl2 "$desc"; then
@@ -71,29 +74,89 @@ cmake -S . -B "$out/game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_B
     -DCMAKE_PREFIX_PATH="$deps" -DBUILD_TESTING=OFF >/dev/null
 ninja -C "$out/game" quorenta quorenta-replay
 
-# The zip: the programs stripped of their debug information, the data, and the papers.
+# The players' zip: one folder Quorenta-VERSION/ with the game stripped of its debug information,
+# the data, and the papers. The test runner stays in the build folder.
+version=$(sed -n 's/^project(quorenta VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+top=Quorenta-$version
 stage=$out/stage
 rm -rf "$stage"
-mkdir -p "$stage"
-for exe in quorenta quorenta-replay; do
-    $host-strip -o "$stage/$exe.exe" "$out/game/$exe.exe"
-done
-cp -r res "$stage/"
-cp LICENSE "$stage/LICENSE.txt"
-cp res/CREDITS.md "$stage/CREDITS.md"
+mkdir -p "$stage/$top" "$out/runner"
+# strip writes the time of day into the exe's header: it goes back to 0, as the linker left it,
+# and the header's checksum is made anew.
+strip_exe() {  # strip_exe IN OUT
+    $host-strip -o "$2" "$1"
+    python3 - "$2" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+size = len(data)
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+struct.pack_into("<I", data, pe + 8, 0)          # COFF TimeDateStamp
+struct.pack_into("<I", data, pe + 24 + 64, 0)    # optional header CheckSum, left out of its own sum
+if len(data) % 2:
+    data += b"\0"
+total = 0
+for (word,) in struct.iter_unpack("<H", data):
+    total += word
+    total = (total & 0xFFFF) + (total >> 16)
+total = (total & 0xFFFF) + (total >> 16)
+struct.pack_into("<I", data, pe + 24 + 64, (total & 0xFFFF) + size)
+open(path, "wb").write(data[:size])
+PY
+}
+strip_exe "$out/game/quorenta.exe" "$stage/$top/quorenta.exe"
+strip_exe "$out/game/quorenta-replay.exe" "$out/runner/quorenta-replay.exe"
+cp -r res "$stage/$top/"
+cp LICENSE "$stage/$top/LICENSE.txt"
+cp res/CREDITS.md "$stage/$top/CREDITS.md"
 # Windows shows the read-me with Notepad: CRLF line ends and a byte order mark keep it readable.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README-windows.txt; } > "$stage/README.txt"
+{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/README-windows.txt; } > "$stage/$top/README.txt"
 # The libraries linked into the programs, with their copyright and licence texts.
-mkdir -p "$stage/licenses"
+mkdir -p "$stage/$top/licenses"
 for p in zlib libpng1.6 freetype libsdl2; do
     v=$(version "$p")
-    cp "$out/src/$p/debian/copyright" "$stage/licenses/$p-${v#*:}.txt"  # no epoch: no colon in a Windows name
+    cp "$out/src/$p/debian/copyright" "$stage/$top/licenses/$p-${v#*:}.txt"  # no epoch: no colon in a Windows name
 done
-cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime.txt"
-cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
-zip_path=$out/quorenta-windows-x64.zip
-rm -f "$zip_path"
-# Fixed times and order, so the same build gives the same zip.
-find "$stage" -exec touch -h -d '2000-01-01 00:00:00' {} +
-(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | TZ=UTC zip -q -X -9 -@ "$root/$zip_path")
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/$top/licenses/mingw-w64-runtime.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/$top/licenses/gcc-runtime.txt"
+
+# The same commit gives the same zip: every entry dated from the last commit, in a fixed order,
+# with fixed permissions and no extra attributes.
+when=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 946684800)}
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$when" {} +
+zip_path=$out/quorenta-$version-windows-x64.zip
+rm -f "$zip_path" "$out"/quorenta-windows-x64.zip
+(cd "$stage" && find "$top" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$root/$zip_path")
 echo "build-windows: $zip_path ($(du -k "$zip_path" | cut -f1) KiB)"
+
+# The installer: the same files, a per-user install with a shortcut and an uninstaller. Each file is
+# named once for the install and once for the removal.
+files=$out/installer-files.nsh
+{
+    echo "; The files of $top, generated by tools/build-windows.sh."
+    echo '!macro InstallFiles'
+    (cd "$stage/$top" && find . -type f | LC_ALL=C sort) | while read -r f; do
+        f=${f#./}
+        d=$(dirname "$f")
+        if [ "$d" = . ]; then echo '    SetOutPath "$INSTDIR"'; else echo "    SetOutPath \"\$INSTDIR\\${d//\//\\}\""; fi
+        echo "    File \"$root/$stage/$top/$f\""
+    done
+    echo '!macroend'
+    echo '!macro RemoveFiles'
+    (cd "$stage/$top" && find . -type f | LC_ALL=C sort) | while read -r f; do
+        f=${f#./}
+        echo "    Delete \"\$INSTDIR\\${f//\//\\}\""
+    done
+    # Folders deepest first, and only when empty: anything the player put there stays.
+    (cd "$stage/$top" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while read -r d; do
+        d=${d#./}
+        echo "    RMDir \"\$INSTDIR\\${d//\//\\}\""
+    done
+    echo '!macroend'
+} > "$files"
+setup_path=$out/quorenta-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$root/$files" \
+    -DICON="$root/packaging/desktop/quorenta.ico" -DSIZE_KB="$(du -sk "$stage/$top" | cut -f1)" \
+    -DOUTFILE="$root/$setup_path" packaging/windows/installer.nsi
+echo "build-windows: $setup_path ($(du -k "$setup_path" | cut -f1) KiB)"

@@ -5,7 +5,7 @@
 #   tools/compare-runners.sh [options] -- RUNNER-COMMAND [ARG...]
 #
 # RUNNER-COMMAND is a command prefix that takes the runner's own options, for example
-#   -- /usr/lib/wine/wine64 build-windows/stage/quorenta-replay.exe
+#   -- /usr/lib/wine/wine64 build-windows/runner/quorenta-replay.exe
 #   -- node --no-experimental-fetch build-web/quorenta-replay.js
 # Both runners start in the repository root (where res/ is) and get paths relative to it when the
 # work folder lies inside it.

@@ -9,6 +9,7 @@
 #include "kit/input/keys_internal.h"
 #include "kit/kit.h"
 #include "kit/sound/sound_internal.h"
+#include "kit/system/mute_sign.h"
 
 namespace kit {
 namespace {
@@ -32,6 +33,7 @@ void ResetKeys()
     fullscreen = false;
     muted = false;
     SetMuted(false);
+    ResetMuteSign();
 }
 
 void ToggleFullscreen()
@@ -47,6 +49,7 @@ void ToggleMute()
     muted = !muted;
     SetMuted(muted);
     KitLogEvent(muted ? "mute on" : "mute off");
+    ShowMuteSign(muted);  // drawn over the frame: the only sign of it without sound
     SettingsChanged(muted, fullscreen);
 }
 

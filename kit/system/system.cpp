@@ -10,6 +10,7 @@
 #include "kit/draw/frame_changes.h"
 #include "kit/system/frame_times.h"
 #include "kit/system/handles.h"
+#include "kit/system/mute_sign.h"
 #include "kit/system/random.h"
 #include "kit/platform/memory.h"
 #include "kit/draw/image_store.h"
@@ -123,9 +124,9 @@ int KitPresent()
     if (!started) return -1;
     if (!Recording()) {
         const FrameRect whole{0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE};
-        return backend->Present(FramePixels(), std::span<const FrameRect>(&whole, 1)) ? 0 : -1;
+        return PresentWithMuteSign(*backend, FramePixels(), std::span<const FrameRect>(&whole, 1)) ? 0 : -1;
     }
-    return backend->Present(FramePixels(), DrawFrameChanges()) ? 0 : -1;
+    return PresentWithMuteSign(*backend, FramePixels(), DrawFrameChanges()) ? 0 : -1;
 }
 
 int KitShutdown()

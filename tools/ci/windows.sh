@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# CI for Windows: builds the zip, plays whole games at every difficulty on the Windows runner under
-# Wine against the native runner (same events, same pixels), and the game in a real window under Wine.
+# CI for Windows: builds the zip and the installer, then under Wine: whole games at every difficulty
+# on the Windows runner against the native runner (same events, same pixels), a game kept and
+# offered back by the runner as natively, the game in a real window, and what a player meets: the
+# zip, the game without its data, the installer, the shortcut, a 150 % screen and the uninstaller.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
 
 # What the Wine tests use besides the build's own packages.
-apt_install xvfb xauth xdotool imagemagick
+apt_install xvfb xauth xdotool imagemagick unzip
 
 timed "ci windows: build" bash tools/build-windows.sh
 
@@ -29,6 +31,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 timed "ci windows: runner comparison" \
-    tools/compare-runners.sh --work build-windows/compare -- "$wine" build-windows/stage/quorenta-replay.exe
+    tools/compare-runners.sh --work build-windows/compare -- "$wine" build-windows/runner/quorenta-replay.exe
 
-timed "ci windows: window test" tools/windows/wine-window-test.sh build-windows/stage/quorenta.exe
+timed "ci windows: kept game" tools/windows/wine-keep-test.sh build-windows/runner/quorenta-replay.exe
+
+version=$(sed -n 's/^project(quorenta VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+timed "ci windows: window test" tools/windows/wine-window-test.sh "build-windows/stage/Quorenta-$version/quorenta.exe"
+timed "ci windows: player test" tools/windows/wine-player-test.sh "build-windows/quorenta-$version-windows-x64.zip" \
+    "build-windows/quorenta-$version-setup.exe"

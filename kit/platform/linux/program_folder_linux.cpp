@@ -1,8 +1,41 @@
-// The data's folder on Linux: the launcher starts the game in it, so there is none to look for.
+// The program's folder and the start-up problem box on Linux.
 #include "kit/platform/program_folder.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 namespace kit {
 
-std::filesystem::path ProgramDataFolder() { return {}; }
+std::filesystem::path ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+bool PlayerReadsJapanese()
+{
+    // The first of these that is set decides, as for any program's messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "ja", 2) == 0;
+    }
+    return false;
+}
+
+void ShowStartProblem(const std::string& caption, const std::string& text)
+{
+    std::fprintf(stderr, "quorenta: %s\n", text.c_str());
+    // A box only where a display is named: SDL's box would otherwise look for one in vain.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    }
+}
 
 }  // namespace kit

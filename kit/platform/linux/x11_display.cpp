@@ -173,8 +173,9 @@ bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline)
 }
 
 // The desktop's own scale: GDK_SCALE, then the Xft.dpi resource.
-float DesktopDpi()
+float DesktopDpi(int)
 {
+    // One scale for every screen: GDK_SCALE, else the X resources' Xft.dpi.
     if (const char* gdk = std::getenv("GDK_SCALE")) {
         const int scale = std::atoi(gdk);
         if (scale >= 1 && scale <= 8) return 96.0f * static_cast<float>(scale);

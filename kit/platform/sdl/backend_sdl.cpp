@@ -100,7 +100,8 @@ public:
             *error = "no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
             return false;
         }
-        const int side = WindowSide();
+        const int side = WindowSide(0);
+        openedSide_ = side;
         window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, side, side,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
@@ -342,21 +343,42 @@ private:
         }
     }
 
-    // Whole multiples of 640 so that pixels stay square and sharp on HiDPI screens, the
-    // scale from SDL or else from the desktop's own setting; never larger than the usable
-    // screen (smaller than 640 only on a screen too small for it).
-    static int WindowSide()
+    // The window at the scale the desktop asks for (150 %: 960 x 960), smooth-scaled; where the
+    // desktop names no scale, whole multiples of 640 from the screen's own density, so that pixels
+    // stay square and sharp. Never larger than the usable screen (smaller than 640 only on a
+    // screen too small for it).
+    static int WindowSide(int display)
     {
-        float ddpi = 0.0f;
-        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0.0f)) ddpi = DesktopDpi();
-        int side = 640 * std::max(1, static_cast<int>(ddpi / 96.0f));
+        int side = 640;
+        if (const float scaled = DesktopDpi(display); scaled > 0.0f) {
+            side = std::max(640, static_cast<int>(std::lround(640.0f * scaled / 96.0f)));
+        } else {
+            float ddpi = 0.0f;
+            if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0.0f)) ddpi = 0.0f;
+            side = 640 * std::max(1, static_cast<int>(ddpi / 96.0f));
+        }
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
             const int room = std::min(usable.w, usable.h);
-            while (side > 640 && side > room) side -= 640;
+            while (side > 640 && side > room && side % 640 == 0) side -= 640;
             if (side > room) side = std::max(160, room);
         }
         return side;
+    }
+
+    // Moved to a screen of another scale: the window takes that screen's size, unless the player
+    // has sized it or it fills the screen.
+    void FitToDisplay(int display)
+    {
+        if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != openedSide_ || h != openedSide_) return;
+        const int side = WindowSide(display);
+        if (side == openedSide_) return;
+        openedSide_ = side;
+        SDL_SetWindowSize(window_, side, side);
     }
 
     // The usual case: a 640 x 640 window whose surface takes the frame's pixels as they are.
@@ -489,6 +511,9 @@ private:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: FitToDisplay(event.window.data1); break;
+#endif
         default: break;
         }
     }
@@ -678,6 +703,7 @@ private:
     bool wholeNext_ = true;
     const SDL_Surface* shownSurface_ = nullptr;
     const std::uint32_t* lastPixels_ = nullptr;
+    int openedSide_ = 640;  // the window's side as the backend last set it
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     FramePacer pacer_;

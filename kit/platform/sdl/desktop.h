@@ -29,8 +29,9 @@ bool DisplayQuiet(bool connectionQuiet);
 // display, which spares the pump after it a look at the connection.
 bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline);
 
-// The desktop's own dots per inch where SDL cannot tell, or 0 when unknown.
-float DesktopDpi();
+// The scale the desktop asks programs to draw at on `display`, as dots per inch (96 is 100 %,
+// 144 is 150 %); 0 where the desktop names none.
+float DesktopDpi(int display);
 
 // --- Sound ------------------------------------------------------------------------------------
 

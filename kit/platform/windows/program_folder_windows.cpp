@@ -1,13 +1,26 @@
-// The data's folder on Windows: the folder of the running exe, which the zip unpacks res/ beside.
+// The program's folder and the start-up problem box on Windows: the exe's folder, a system message box.
 #include "kit/platform/program_folder.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace kit {
 
-std::filesystem::path ProgramDataFolder()
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+}  // namespace
+
+std::filesystem::path ProgramFolder()
 {
     // Wide calls throughout: the folder's name may be in any script.
     std::wstring path(MAX_PATH, L'\0');
@@ -23,6 +36,15 @@ std::filesystem::path ProgramDataFolder()
     const std::size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};
     return std::filesystem::path(path.substr(0, slash));
+}
+
+bool PlayerReadsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+void ShowStartProblem(const std::string& caption, const std::string& text)
+{
+    // The game has no console; stderr still reaches whoever redirected it.
+    std::fprintf(stderr, "quorenta: %s\n", text.c_str());
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace kit
