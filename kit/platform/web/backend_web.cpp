@@ -11,8 +11,12 @@
 #include "kit/platform/event_line.h"
 #include "kit/platform/frame_pacer.h"
 #include "kit/system/frame_times.h"
+#include "kit/input/dialog_internal.h"
 #include "kit/input/input.h"
+#include "kit/input/keys_internal.h"
 #include "kit/kit.h"
+#include "kit/platform/state_store.h"
+#include "kit/sound/sound_internal.h"
 #include "kit/input/touch_gestures.h"
 
 // The page side, web_backend_library.js (linked with --js-library).
@@ -35,6 +39,8 @@ void web_read_pads(int* state);
 double web_now();
 double web_date_ms();
 void web_shutdown();
+// The page's own buttons follow the game: sound muted, the quit question there to ask.
+void web_page_state(int muted, int canQuit);
 }
 
 namespace kit {
@@ -94,6 +100,7 @@ public:
         touch_.FrameStarted();
         touch_.Tick(web_now());
         ReadPads();
+        ShowPageState();
     }
 
     void PollInput() override { touch_.Tick(web_now()); }
@@ -152,6 +159,9 @@ public:
 
     bool BundledFontOnly() const override { return false; }
 
+    // A page has no program to end; closing the tab is the player's end.
+    bool PageCannotEnd() const override { return true; }
+
     void LogEvent(const char* text) override
     {
         const std::string line = EventLine(text);
@@ -168,6 +178,7 @@ public:
     {
         if (touch) {
             if (!primary) return;
+            if (kind == PointerKind::Down) FeedTouchUsed(true);
             switch (kind) {
             case PointerKind::Down: touch_.Down(x, y, ms); break;
             case PointerKind::Move: touch_.Move(x, y, ms); break;
@@ -182,6 +193,7 @@ public:
             return;
         }
         if (touch_.Touching()) return;
+        if (kind == PointerKind::Down || kind == PointerKind::Move) FeedTouchUsed(false);
         if (kind == PointerKind::LeftPage) {
             FeedMotion(TouchGestures::kOutside, TouchGestures::kOutside);
             return;
@@ -222,6 +234,15 @@ private:
         }
     }
 
+    // Tells the page when the sound or the question's availability changed.
+    void ShowPageState()
+    {
+        const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !DialogOpen() ? 2 : 0);
+        if (state == pageState_) return;
+        pageState_ = state;
+        web_page_state(state & 1, (state >> 1) & 1);
+    }
+
     // The page tells no controller events but their plugging: they are read once a frame, and
     // what changed since is fed.
     void ReadPads()
@@ -244,6 +265,7 @@ private:
     unsigned padHeld_ = 0;
     int stickX_ = 0;
     int stickY_ = 0;
+    int pageState_ = -1;
     FramePacer pacer_;
     std::vector<std::uint32_t> rgba_;
     std::vector<int> rects_;
@@ -274,6 +296,23 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_key(const char* name, int alt, int shift,
 EMSCRIPTEN_KEEPALIVE void quorenta_web_key_up(const char* name)
 {
     if (kit::active) kit::FeedKeyUp(name);
+}
+
+// The page's buttons: 音 as M does, やめる as Escape does in play (the game's quit question).
+EMSCRIPTEN_KEEPALIVE void quorenta_web_mute()
+{
+    if (kit::active) kit::ToggleMute();
+}
+
+EMSCRIPTEN_KEEPALIVE void quorenta_web_quit()
+{
+    if (kit::active && kit::CloseAsksFirst()) kit::FeedClose();
+}
+
+// The page is hidden or going away: the game in progress is kept as it is now.
+EMSCRIPTEN_KEEPALIVE void quorenta_web_hidden()
+{
+    if (kit::active) kit::WindowHidden();
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_mix(float* out, int frames)
