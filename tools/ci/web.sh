@@ -24,3 +24,4 @@ if ! cmp -s tests/web/package-lock.json "$tests/package-lock.json" || [ ! -d "$t
     (cd "$tests" && npm ci --no-audit --no-fund --ignore-scripts)
 fi
 NODE_PATH="$tests/node_modules" node tests/web/browser_test.js build-web/site build/quorenta-replay
+NODE_PATH="$tests/node_modules" node tests/web/app_test.js build-web/site build/quorenta-replay
