@@ -126,7 +126,10 @@ function serve(dir) {
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorenta-app-'));
   const native = nativeShots(work);
-  const server = await serve(path.resolve(siteDir));
+  // A copy, which the test turns into a new build at the end.
+  const site = path.join(work, 'site');
+  fs.cpSync(path.resolve(siteDir), site, { recursive: true });
+  const server = await serve(site);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const address = `${origin}${base}?seed=${seed}`;
   const problems = [];
@@ -349,6 +352,30 @@ async function main() {
     watch(page);
     await page.goto(address);
     await resume('in a new tab');
+
+    // ---- a new build: its worker fills a cache of its own and takes over at the next start --
+    step('a new build');
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('quorenta ')));
+    const before = await cacheNames();
+    assert.equal(before.length, 1, `one cache: ${before}`);
+    const worker = path.join(site, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/(const CACHE = PREFIX \+ '[0-9a-f]+)'/, "$1-next'"));
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    assert.deepEqual((await cacheNames()).sort(), [before[0], before[0] + '-next'].sort(), 'both caches while the old worker runs');
+    await page.close();
+    page = await context.newPage();
+    watch(page);
+    await page.goto(address);
+    for (let tries = 0; ; tries++) {
+      const names = await cacheNames();
+      if (names.length === 1 && names[0] === before[0] + '-next') break;
+      assert.ok(tries < 100, `the old cache gone at the next start: ${names}`);
+      await page.waitForTimeout(100);
+    }
 
     assert.deepEqual(problems, []);
     console.log(`app test: passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
