@@ -71,6 +71,8 @@ void sGameMain::Update()
                 // A page has no program to end: back to the title through the fade that
                 // follows a finished game, with the close press ending nothing meanwhile.
                 quitting = true;
+                waitingRow = -1;  // nor does a turn or undo asked for before
+                waitingUndo = false;
                 KitCloseEndsProgram(1);
                 AddScene(new sDissolver(), 999);
             }
