@@ -95,3 +95,17 @@ add_custom_target(quorenta-site ALL
     ${CMAKE_SOURCE_DIR}/res/font/OFL.txt ${QUORENTA_SITE}/credits/
   DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css
   COMMENT "Site in ${QUORENTA_SITE}")
+
+# The site as an installable app that plays offline: its manifest and icons, then the service
+# worker, written last from whatever the site then holds (cmake/site_offline.cmake).
+add_custom_target(quorenta-offline ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+    ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest
+    ${CMAKE_SOURCE_DIR}/packaging/web/icon-192.png
+    ${CMAKE_SOURCE_DIR}/packaging/web/icon-512.png
+    ${CMAKE_SOURCE_DIR}/packaging/web/icon-maskable-512.png
+    ${QUORENTA_SITE}/
+  COMMAND ${CMAKE_COMMAND} -DSITE=${QUORENTA_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/app/web/sw.js.in
+    -P ${CMAKE_SOURCE_DIR}/cmake/site_offline.cmake
+  DEPENDS quorenta-site
+  COMMENT "Offline copy of ${QUORENTA_SITE}")

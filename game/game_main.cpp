@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/keeper.h"
 #include "kit/kit.h"
+#include "scenes/dissolver.h"
 
 namespace {
 
@@ -59,12 +60,21 @@ void sGameMain::Update()
 {
     if (playState >= PlayState::kWipe && playState < PlayState::kPlayFramesEnd) {
         // The argument 1 also clears the request, so each press asks once.
-        if (playState < PlayState::kResults && KitCloseRequested(1) != 0) {
+        if (playState < PlayState::kResults && !quitting && KitCloseRequested(1) != 0) {
             if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
                 // The player's own end: the game is not offered again.
                 ForgetKeptGame(*this);
-                quitRequested = true;
-                return;
+                if (KitProgramCanEnd() == 1) {
+                    quitRequested = true;
+                    return;
+                }
+                // A page has no program to end: back to the title through the fade that
+                // follows a finished game, with the close press ending nothing meanwhile.
+                quitting = true;
+                waitingRow = -1;  // nor does a turn or undo asked for before
+                waitingUndo = false;
+                KitCloseEndsProgram(1);
+                AddScene(new sDissolver(), 999);
             }
         }
         PlayFrame();
@@ -85,6 +95,7 @@ sGameMain::~sGameMain()
     pictureSoft = -1;
     KitHandleFree(pictureImage);
     KitHandleFree(howToImage);
+    KitHandleFree(howToTouchImage);
     KitFontFree(bigFont);
     KitHandleFree(clearSound);
     KitHandleFree(rotateSound);

@@ -91,6 +91,8 @@ public:
     int undoSound = -1;
     int clearSound = -1;
     int howToImage = -1;
+    int howToTouchImage = -1;
+    bool howToTouchLoaded = false;
     std::int32_t playFrame = 0;
     std::int32_t clearFrame = 0;
     // A turn or an undo asked for while a rotation runs; it starts when the rotation ends (the
@@ -99,4 +101,7 @@ public:
     std::int32_t waitingCol = -1;
     std::int32_t waitingDir = 0;
     bool waitingUndo = false;
+    // The player quit where the program cannot end (a page): the game fades out to the title
+    // and takes no more input.
+    bool quitting = false;
 };

@@ -29,7 +29,7 @@ void sGameMain::PlayFrame()
     if (playState >= PlayState::kClearAnimation) DrawClearAndResults();
     if (playState == PlayState::kInstructions) {
         DrawInstructions();
-    } else if (playState == PlayState::kPlaying) {
+    } else if (playState == PlayState::kPlaying && !quitting) {
         HandleBoardMouse();
     }
     if (playState == PlayState::kClearAnimation && playFrame - clearFrame == 120) {
@@ -50,16 +50,23 @@ void sGameMain::DrawInstructions()
 
     const char* heading = "操作説明";
     KitTextDraw(320 - KitTextWidth(heading, 32, bigFont) / 2, 156, heading, KitRGB(0, 0, 0), bigFont);
-    KitImageDraw(0, 200, howToImage, 1);
+    // A player on a touch screen reads taps and long presses instead of mouse clicks; that
+    // picture is loaded the first time it is needed.
+    const bool touch = KitTouchInput() == 1;
+    if (touch && !howToTouchLoaded) {
+        howToTouchImage = KitImageFromFile("res/img/howToPlayTouch.png", 0);
+        howToTouchLoaded = true;
+    }
+    KitImageDraw(0, 200, touch ? howToTouchImage : howToImage, 1);
 
     const std::int32_t opacity = 255 - ((instructionsBlink % 60) + 1) * 255 / 60;
     KitBlend(KIT_BLEND_ALPHA, opacity);
-    const char* prompt = "クリックすると始まります。";
+    const char* prompt = touch ? "タップすると始まります。" : "クリックすると始まります。";
     KitTextDraw(320 - KitTextWidth(prompt, 32, uiFont) / 2, 424, prompt, KitRGB(0, 0, 0), uiFont);
     KitBlend(KIT_BLEND_NONE, 0);
     instructionsBlink = instructionsBlink >= kBlinkWrap - 1 ? 0 : instructionsBlink + 1;
 
-    if (leftHeldFrames == 1) {
+    if (leftHeldFrames == 1 && !quitting) {
         KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
         playState = PlayState::kPlaying;
     }

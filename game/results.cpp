@@ -41,9 +41,10 @@ void sGameMain::DrawClearAndResults()
     static const char* const kDifficultyNames[] = {"Easy", "Normal", "Hard", "Extra"};
     const char* name = difficulty >= 0 && difficulty <= 3 ? kDifficultyNames[difficulty] : "";
     KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, "%s クリア!", name);
-    KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
+    const char* prompt = KitTouchInput() == 1 ? "タップするとタイトルに戻ります。" : "クリックするとタイトルに戻ります。";
+    KitTextDraw(352, 552, prompt, KitRGB(48, 48, 48), uiFont);
 
-    if (playState == PlayState::kResults && leftHeldFrames == 1) {
+    if (playState == PlayState::kResults && leftHeldFrames == 1 && !quitting) {
         playState = PlayState::kLeaving;
         AddScene(new sDissolver(), 999);
     }

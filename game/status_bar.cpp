@@ -12,7 +12,7 @@ void sGameMain::DrawStatusBar()
     const bool animating = animFrame >= 0;
     KitBox(0, y0, 640, y0 + 64, KitRGB(224, 244, 244), 1);
 
-    if (playState == PlayState::kPlaying) {
+    if (playState == PlayState::kPlaying && !quitting) {
         // The keys for the two buttons click or rest on them as the mouse would.
         KitFocusAction(KIT_FOCUS_UNDO, 568, y0 + 32);
         KitFocusAction(KIT_FOCUS_PEEK, 440, y0 + 32);
@@ -20,6 +20,7 @@ void sGameMain::DrawStatusBar()
     int mx = 0;
     int my = 0;
     KitMousePosition(&mx, &my);
+    if (quitting) mx = my = -1;  // fading out to the title: nothing reacts
 
     // Undo button.
     // Once solved, an undo would unsolve the board under the results' "クリア!".

@@ -40,6 +40,12 @@ int KitMouseButtons();  // bit 0 left, bit 1 right, bit 2 middle
 int KitMousePosition(int* x, int* y);
 int KitCloseEndsProgram(int flag);
 int KitCloseRequested(int clear);
+// 1 when the player's last input was a finger on the screen, so screens can say "tap" where
+// they say "click"; 0 at start and after the mouse, a key or a pad.
+int KitTouchInput();
+// 0 where the program has nowhere to end to (a page in the browser): a close press that would
+// end it does nothing, and the game's quit goes back to the title instead.
+int KitProgramCanEnd();
 
 // ---- keyboard and pad focus ---------------------------------------------------
 // While keys or a pad play, the mouse position reads as the focused thing. A screen lists its

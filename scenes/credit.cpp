@@ -27,7 +27,7 @@ void sCredit::Update()
         KitTextDraw(336, 312 + 24 * k, kCreditAssetLines[k], black, uiFont);
     }
 
-    const char* prompt = "クリックしてタイトルに戻る";
+    const char* prompt = KitTouchInput() == 1 ? "タップしてタイトルに戻る" : "クリックしてタイトルに戻る";
     KitTextDraw(320 - KitTextWidth(prompt, 32, uiFont) / 2, 432, prompt, KitRGB(128, 128, 128),
                 uiFont);
 

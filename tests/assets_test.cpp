@@ -36,6 +36,7 @@ const ExpectedImage kImages[] = {
     {"res/img/titleLogo.png", 1, 640, 1, 224},      // at (0, 128), ends above the menu at y = 352
     {"res/img/imgSelected.png", 128, 128, 128, 128},  // over a 128 x 128 thumbnail
     {"res/img/howToPlay.png", 1, 640, 1, 224},      // at (0, 200), ends above the prompt at y = 424
+    {"res/img/howToPlayTouch.png", 1, 640, 1, 224},  // the same, in touch words
     {"res/img/cleared.png", 316, 332, 1, 384},      // at (158, 256), centred on the window
 };
 
@@ -148,7 +149,7 @@ TEST(Assets, OverlaysUseAlphaAndTheSelectionFrameIsClearInside)
     // Drawn over pictures and the white band, these must carry their own transparency;
     // the selection frame's middle shows the thumbnail beneath it.
     for (const char* path : {"res/img/titleLogo.png", "res/img/imgSelected.png",
-                             "res/img/howToPlay.png", "res/img/cleared.png"}) {
+                             "res/img/howToPlay.png", "res/img/howToPlayTouch.png", "res/img/cleared.png"}) {
         SCOPED_TRACE(path);
         std::vector<std::uint32_t> pixels;
         int w = 0;

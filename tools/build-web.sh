@@ -58,5 +58,5 @@ build_library freetype -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE
 
 emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQUORENTA_WEB_PREFIX="$prefix" >/dev/null
-ninja -C "$out/game" -j "$jobs" quorenta-site quorenta-replay
+ninja -C "$out/game" -j "$jobs" quorenta-site quorenta-offline quorenta-replay
 echo "build-web: site in build-web/site/ ($(du -sk "$out/site" | cut -f1) KiB), Node runner build-web/quorenta-replay.js"

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-# Draws the game's interface pictures (logo, selection frame, instructions, clear banner) and its desktop icon.
+# Draws the game's interface pictures (logo, selection frame, instructions, clear banner) and its icons.
 #
 # Run with Debian's python3-pil and python3-fonttools, and fonts-noto-cjk installed:
 #   /usr/bin/python3 tools/make_ui_images.py           everything
 #   /usr/bin/python3 tools/make_ui_images.py --icons   only the icon (no fonts needed)
-# The icon comes as PNGs at the sizes desktops ask for, as SVG drawn from the same shapes, and as
-# a Windows .ico.
+# The icon comes as PNGs at the sizes desktops ask for, as SVG drawn from the same shapes, as
+# a Windows .ico, and for the browser's installed app at 192 and 512 pixels, one of them maskable
+# (full bleed, the hexagon inside the circle every mask keeps).
 # Everything is drawn at four times the size and scaled down, so edges are smooth;
 # nothing depends on the clock or on randomness, so a rerun writes the same files.
 import math
@@ -19,6 +20,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 IMG_DIR = ROOT / "res" / "img"
 ICON_DIR = ROOT / "packaging" / "desktop"
 ICON_SIZES = (48, 64, 128, 256)
+WEB_ICON_DIR = ROOT / "packaging" / "web"
 BUNDLED = {
     "Regular": ROOT / "res" / "font" / "NotoSansCJKjp-Regular-subset.otf",
     "Bold": ROOT / "res" / "font" / "NotoSansCJKjp-Bold-subset.otf",
@@ -247,26 +249,52 @@ def rotation_badge(d, cx, cy, clockwise, accent, light):
         arc_arrow(d, cx, cy, 33, 30, 240, 4, accent, 7)
 
 
-def how_to_play():
+def finger(img, x, y, w, h, long_press, colour):
+    """A fingertip on the screen in the mouse's place: a touch mark with ripples for a tap,
+    with a ring that runs round it for a long press."""
+    d = ImageDraw.Draw(img)
+    cx, cy = x + w / 2, y + h / 2 + 4
+    for r, alpha in ((15, 60), (11, 110)):
+        d.ellipse([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS], fill=colour + (alpha,))
+    d.ellipse([(cx - 7) * SS, (cy - 7) * SS, (cx + 7) * SS, (cy + 7) * SS], fill=colour, outline=INK,
+              width=2 * SS)
+    if long_press:
+        # Three quarters of the ring drawn, as a press that is being held.
+        r = 18
+        d.arc([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS], -90, 180, fill=INK,
+              width=2 * SS)
+
+
+def how_to_play(touch=False):
     W, H = 640, 208
     img = canvas(W, H)
     d = ImageDraw.Draw(img)
-    # Two cards for the mouse buttons.
-    cards = [
-        (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, "左クリック", "反時計回りに回転", False),
-        (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, "右クリック", "時計回りに回転", True),
-    ]
+    # Two cards for the mouse buttons, or for a tap and a long press.
+    if touch:
+        cards = [
+            (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, "タップ", "反時計回りに回転", False),
+            (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, "長押し", "時計回りに回転", True),
+        ]
+    else:
+        cards = [
+            (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, "左クリック", "反時計回りに回転", False),
+            (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, "右クリック", "時計回りに回転", True),
+        ]
     top, bottom = 4, 108
     for x, accent, light, tint, button, head, body, clockwise in cards:
         rounded(d, (x, top, x + 272, bottom), 14, fill=tint)
         rotation_badge(d, x + 58, (top + bottom) / 2, clockwise, accent, light)
-        mouse(img, x + 112, top + 22, 26, 38, button, accent)
+        if touch:
+            finger(img, x + 112, top + 22, 26, 38, button == 1, accent)
+        else:
+            mouse(img, x + 112, top + 22, 26, 38, button, accent)
         draw_text(d, (x + 146, top + 50), head, "Bold", 22, accent if accent == BLUE else ORANGE_DARK)
         draw_text(d, (x + 112, top + 86), body, "Regular", 19, INK)
     # The two status-bar buttons, drawn as they look in the game.
+    resting = "指を乗せている間、完成図を表示します" if touch else "マウスを乗せている間、完成図を表示します"
     rows = [
         (128, UNDO_GREEN, "一つ戻す", "直前の一手を一度だけ戻します"),
-        (172, FINISHED_CYAN, "完成形を見る", "マウスを乗せている間、完成図を表示します"),
+        (172, FINISHED_CYAN, "完成形を見る", resting),
     ]
     for y, colour, label, text in rows:
         rounded(d, (56, y, 168, y + 32), 3, fill=colour)
@@ -375,6 +403,23 @@ def icon_svg():
 """
 
 
+def web_icons():
+    """The installed app's icons: the icon as it is at 192 and 512 pixels, and a maskable one
+    whose blue fills the square, so that any shape cut from it shows no edge."""
+    plain = icon_canvas()
+    img = canvas(256, 256)
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, 256 * SS - 1, 256 * SS - 1], fill=BLUE)
+    for triangle, colour in icon_pieces():
+        d.polygon(pts(triangle), fill=colour)
+    maskable = img.resize((512, 512), Image.Resampling.LANCZOS)
+    return {
+        "icon-192.png": plain.resize((192, 192), Image.Resampling.LANCZOS),
+        "icon-512.png": plain.resize((512, 512), Image.Resampling.LANCZOS),
+        "icon-maskable-512.png": maskable,
+    }
+
+
 def save_icons():
     for size in ICON_SIZES:
         # The 256-pixel icon keeps the name it always had.
@@ -388,6 +433,8 @@ def save_icons():
     images = [icon(s) for s in sizes]
     images[-1].save(ico, sizes=[(s, s) for s in sizes], append_images=images[:-1])
     print(f"{ico.relative_to(ROOT)}: {', '.join(map(str, sizes))}")
+    for name, img in web_icons().items():
+        save(img, WEB_ICON_DIR / name)
 
 
 def save(img, path):
@@ -403,6 +450,7 @@ def main():
         save(title_logo(), IMG_DIR / "titleLogo.png")
         save(selected_frame(), IMG_DIR / "imgSelected.png")
         save(how_to_play(), IMG_DIR / "howToPlay.png")
+        save(how_to_play(touch=True), IMG_DIR / "howToPlayTouch.png")
         save(cleared_banner(), IMG_DIR / "cleared.png")
     save_icons()
 

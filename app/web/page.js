@@ -1,4 +1,4 @@
-// The page around the game: loading progress, the canvas fitted to the viewport, the notice when the game ends.
+// The page around the game: loading progress, the canvas fitted to the viewport, the page's buttons, the offline copy.
 'use strict';
 
 var Module = (function () {
@@ -7,14 +7,32 @@ var Module = (function () {
   var fill = document.getElementById('loading-fill');
   var ended = document.getElementById('ended');
 
-  // As large as the viewport allows, centred; sharp pixels at whole multiples of the frame,
-  // smooth scaling in between.
+  var buttons = document.getElementById('page-buttons');
+  var soundButton = document.getElementById('page-sound');
+  var fullButton = document.getElementById('page-fullscreen');
+  var quitButton = document.getElementById('page-quit');
+  // Room for the row of buttons on each side of the centred frame: below it on an upright
+  // screen, beside it on a wide one.
+  var BAR_BELOW = 64;
+  var BAR_BESIDE = 96;
+
+  // As large as the viewport allows, centred, with the buttons' room left free; sharp pixels at
+  // whole multiples of the frame, smooth scaling in between.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var side = Math.floor(Math.min(window.innerWidth, window.innerHeight) * ratio);
+    var w = window.innerWidth, h = window.innerHeight;
+    var upright = h >= w;
+    var room = Math.max(w, h) - 2 * (upright ? BAR_BELOW : BAR_BESIDE);
+    var side = Math.floor(Math.min(w, h, room) * ratio);
     side = Math.max(side, 1);
     canvas.style.width = canvas.style.height = side / ratio + 'px';
     canvas.classList.toggle('crisp', side % 640 === 0);
+    var s = side / ratio;
+    buttons.classList.toggle('beside', !upright);
+    buttons.style.left = (upright ? 0 : (w + s) / 2) + 'px';
+    buttons.style.top = (upright ? (h + s) / 2 : 0) + 'px';
+    buttons.style.width = (upright ? w : (w - s) / 2) + 'px';
+    buttons.style.height = (upright ? (h - s) / 2 : h) + 'px';
   }
   window.addEventListener('resize', fit);
   fit();
@@ -23,6 +41,46 @@ var Module = (function () {
     var percent = total > 0 ? Math.min(100, Math.round(done * 100 / total)) : 0;
     fill.style.width = percent + '%';
     loading.setAttribute('aria-valuenow', String(percent));
+  }
+
+  // The page's buttons reach the game through the backend (web_backend_library.js); the keys
+  // go on working on the canvas after a press.
+  function game() {
+    return Module.quorentaWeb || {};
+  }
+  soundButton.addEventListener('click', function () {
+    if (game().mute) game().mute();
+    canvas.focus();
+  });
+  quitButton.addEventListener('click', function () {
+    if (game().quit) game().quit();
+    canvas.focus();
+  });
+  var root = document.documentElement;
+  var canFull = !!(document.fullscreenEnabled && root.requestFullscreen);
+  fullButton.hidden = !canFull;
+  fullButton.disabled = !canFull;
+  fullButton.addEventListener('click', function () {
+    var done = document.fullscreenElement ? document.exitFullscreen() : root.requestFullscreen();
+    if (done && done.catch) done.catch(function () {});
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', function () {
+    fullButton.setAttribute('aria-pressed', String(!!document.fullscreenElement));
+  });
+
+  // The whole site kept by a service worker (sw.js), so a second visit plays offline. Asked for
+  // once the game runs, so its caching never delays the first frame.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    var register = function () {
+      navigator.serviceWorker.register('sw.js').catch(function () {});
+    };
+    if (document.readyState === 'complete') {
+      register();
+    } else {
+      window.addEventListener('load', register);
+    }
   }
 
   document.getElementById('restart').addEventListener('click', function () {
@@ -46,6 +104,14 @@ var Module = (function () {
       progress(1, 1);
       loading.hidden = true;
       canvas.focus();
+      keepOffline();
+    },
+    // The game says when the sound is muted and when its quit question can be asked (in play).
+    onPageState: function (muted, canQuit) {
+      soundButton.disabled = false;
+      soundButton.textContent = muted ? '音 オフ' : '音 オン';
+      soundButton.setAttribute('aria-pressed', String(!muted));
+      quitButton.disabled = !canQuit;
     },
     onGameEnd: function () {
       ended.hidden = false;

@@ -27,6 +27,9 @@ bool PadButtonFromName(const char* name, PadButton* button);
 void FeedPadButton(PadButton button, bool down);
 // The left stick, each axis -32768 ... 32767 as SDL reports it.
 void FeedPadStick(int x, int y);
+// What the last press or pointer move came from: a finger (true), or a mouse (false). Keys and
+// pad buttons count as not a finger by themselves.
+void FeedTouchUsed(bool touch);
 // The window's close button.
 void FeedClose();
 // The window was destroyed, or the session is ending: the program ends.
@@ -64,5 +67,6 @@ void PointerPosition(int* x, int* y);
 // Close presses since the last call.
 int TakeClosePresses();
 bool WindowGoneFed();
+bool TouchLastUsed();
 
 }  // namespace kit

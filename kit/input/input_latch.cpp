@@ -13,6 +13,7 @@ int pointerX = 0;
 int pointerY = 0;
 int closePresses = 0;
 bool gone = false;
+bool touchLast = false;
 
 }  // namespace
 
@@ -69,6 +70,10 @@ void FeedClose()
 
 void FeedGone() { gone = true; }
 
+void FeedTouchUsed(bool touch) { touchLast = touch; }
+
+bool TouchLastUsed() { return touchLast; }
+
 bool CloseUnderWay() { return closePresses > 0 || gone; }
 
 void ResetInput()
@@ -79,6 +84,7 @@ void ResetInput()
     pointerY = 0;
     closePresses = 0;
     gone = false;
+    touchLast = false;
     ResetFocus();
     ResetPad();
 }

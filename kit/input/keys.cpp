@@ -67,6 +67,7 @@ void FeedKey(const char* name, bool alt, bool shift, bool repeat)
         return;
     }
     KitLogEvent((std::string("key ") + (alt ? "Alt+" : "") + (shift ? "Shift+" : "") + name).c_str());
+    FeedTouchUsed(false);
     if (DialogKey(name, alt)) return;
     if (KeyIs(name, "Escape")) {
         if (!alt && FocusBack()) return;

@@ -9,5 +9,8 @@ bool KeyIs(const char* name, const char* wanted);
 void ResetKeys();
 void ToggleFullscreen();
 void ToggleMute();
+// A close press now raises the game's question rather than ending the program
+// (KitCloseEndsProgram(0)); for page buttons that ask it.
+bool CloseAsksFirst();
 
 }  // namespace kit

@@ -81,6 +81,7 @@ const char* DpadKey(PadButton button)
 void FeedPadButton(PadButton button, bool down)
 {
     KitLogEvent((std::string("pad ") + NameOf(button) + (down ? "" : " up")).c_str());
+    if (down) FeedTouchUsed(false);
     const bool dpad = button == PadButton::DpadUp || button == PadButton::DpadDown ||
                       button == PadButton::DpadLeft || button == PadButton::DpadRight;
     if (dpad) {

@@ -73,6 +73,9 @@ public:
     virtual bool BundledFontOnly() const = 0;
     // One line of the event log (kit/platform/event_line.h); backends that keep no log drop it.
     virtual void LogEvent(const char* /*text*/) {}
+    // True in a page, which has no program to end: the close presses that would end it are
+    // dropped and the game's quit returns to the title.
+    virtual bool PageCannotEnd() const { return false; }
 };
 
 // The backend the kit runs on; the window backend unless set otherwise (on the web, the browser).

@@ -111,7 +111,8 @@ int KitPumpEvents()
     if (WindowGoneFed()) windowGone = true;
     if (presses > 0) {
         if (closeEndsProgram) {
-            windowGone = true;
+            // A page has nothing to end to: such a press does nothing there.
+            if (!backend->PageCannotEnd()) windowGone = true;
         } else {
             closeRequested = true;
         }
@@ -185,6 +186,16 @@ int KitCloseRequested(int clear)
     if (clear == 1 && !closeEndsProgram) closeRequested = false;
     return result;
 }
+
+int KitTouchInput() { return started && TouchLastUsed() ? 1 : 0; }
+
+int KitProgramCanEnd() { return backend && backend->PageCannotEnd() ? 0 : 1; }
+
+namespace kit {
+
+bool CloseAsksFirst() { return !closeEndsProgram; }
+
+}  // namespace kit
 
 int KitRandom(int max) { return DrawRandom(generator, max); }
 

@@ -17,6 +17,7 @@ public:
     {
         for (; controls_->closePresses > 0; --controls_->closePresses) kit::FeedClose();
         if (controls_->gone || kit::FrameNumber() > controls_->frames) kit::FeedGone();
+        kit::FeedTouchUsed(controls_->touch);
         PollInput();
     }
     void PollInput() override
@@ -41,6 +42,7 @@ public:
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
     bool BundledFontOnly() const override { return true; }
+    bool PageCannotEnd() const override { return controls_->page; }
     void LogEvent(const char* text) override
     {
         if (controls_->keepEvents) controls_->events.push_back(kit::EventLine(text));

@@ -24,6 +24,8 @@ struct ScriptedControls {
     int questions = 0;      // Yes/No questions asked so far
     // Called at every present with the frame number and the whole 640 x 640 frame.
     std::function<void(int frame, const std::uint32_t* pixels)> onPresent;
+    bool page = false;      // a page in the browser: the program has no end of its own
+    bool touch = false;     // the player's input comes from a finger, from the next event pump on
     bool keepEvents = false;
     std::vector<std::string> events;  // "F text", when keepEvents
 };

@@ -312,8 +312,8 @@ async function main() {
     await waitFrames(20);
     await compare('the board after a tap on an upright phone', native.left, barHeight);
 
-    // Escape asks the quit question in the game's own dialog; "No" plays on, "Yes" ends the game and
-    // the page says so.
+    // Escape asks the quit question in the game's own dialog; "No" plays on, "Yes" goes back to the
+    // title (a page has no program to end).
     from = await eventCount();
     await page.keyboard.press('Escape');
     await waitEvent('key Escape', from);
@@ -323,8 +323,9 @@ async function main() {
     assert.equal(await page.isVisible('#ended'), false, 'the game goes on after "No"');
     await page.keyboard.press('Escape');
     await waitFrames(5);
+    from = await eventCount();
     await page.keyboard.press('y');
-    await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+    await waitEvent('add-scene 100', from);
 
     // A new game by keys alone, then a gamepad, screen for screen as the native runner has it.
     // Moving pictures are left out: the status bar on the board, the blinking prompt of the

@@ -21,8 +21,12 @@
 #include "kit/platform/event_line.h"
 #include "kit/platform/frame_pacer.h"
 #include "kit/system/frame_times.h"
+#include "kit/input/dialog_internal.h"
 #include "kit/input/input.h"
+#include "kit/input/keys_internal.h"
 #include "kit/kit.h"
+#include "kit/platform/state_store.h"
+#include "kit/sound/sound_internal.h"
 #include "kit/input/touch_gestures.h"
 
 // The page side, web_backend_library.js (linked with --js-library).
@@ -59,6 +63,8 @@ int web_file_coming(const char* path);
 void web_wait_file(const char* path);
 // Lets the page have its turn in the middle of a long job (an async import).
 void web_yield();
+// The page's own buttons follow the game: sound muted, the quit question there to ask.
+void web_page_state(int muted, int canQuit);
 }
 
 namespace kit {
@@ -122,6 +128,7 @@ public:
         touch_.FrameStarted();
         touch_.Tick(web_now());
         ReadPads();
+        ShowPageState();
     }
 
     void PollInput() override { touch_.Tick(web_now()); }
@@ -182,6 +189,9 @@ public:
 
     bool BundledFontOnly() const override { return false; }
 
+    // A page has no program to end; closing the tab is the player's end.
+    bool PageCannotEnd() const override { return true; }
+
     void LogEvent(const char* text) override
     {
         const std::string line = EventLine(text);
@@ -198,6 +208,7 @@ public:
     {
         if (touch) {
             if (!primary) return;
+            if (kind == PointerKind::Down) FeedTouchUsed(true);
             switch (kind) {
             case PointerKind::Down: touch_.Down(x, y, ms); break;
             case PointerKind::Move: touch_.Move(x, y, ms); break;
@@ -212,6 +223,7 @@ public:
             return;
         }
         if (touch_.Touching()) return;
+        if (kind == PointerKind::Down || kind == PointerKind::Move) FeedTouchUsed(false);
         if (kind == PointerKind::LeftPage) {
             FeedMotion(TouchGestures::kOutside, TouchGestures::kOutside);
             return;
@@ -443,6 +455,15 @@ private:
         }
     }
 
+    // Tells the page when the sound or the question's availability changed.
+    void ShowPageState()
+    {
+        const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !DialogOpen() ? 2 : 0);
+        if (state == pageState_) return;
+        pageState_ = state;
+        web_page_state(state & 1, (state >> 1) & 1);
+    }
+
     // The page tells no controller events but their plugging: they are read once a frame, and
     // what changed since is fed.
     void ReadPads()
@@ -465,6 +486,7 @@ private:
     unsigned padHeld_ = 0;
     int stickX_ = 0;
     int stickY_ = 0;
+    int pageState_ = -1;
     FramePacer pacer_;
     FramePacer::Clock::time_point lastDue_{};
     FramePacer::Clock::time_point catchUp_{};  // frames due by then passed while the game slept
@@ -505,6 +527,23 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_key_up(const char* name)
 EMSCRIPTEN_KEEPALIVE void quorenta_web_file_arrived(const char* path)
 {
     if (kit::active) kit::active->FileArrived(path);
+}
+
+// The page's buttons: 音 as M does, やめる as Escape does in play (the game's quit question).
+EMSCRIPTEN_KEEPALIVE void quorenta_web_mute()
+{
+    if (kit::active) kit::ToggleMute();
+}
+
+EMSCRIPTEN_KEEPALIVE void quorenta_web_quit()
+{
+    if (kit::active && kit::CloseAsksFirst()) kit::FeedClose();
+}
+
+// The page is hidden or going away: the game in progress is kept as it is now.
+EMSCRIPTEN_KEEPALIVE void quorenta_web_hidden()
+{
+    if (kit::active) kit::WindowHidden();
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_mix(float* out, int frames)

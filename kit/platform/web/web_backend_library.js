@@ -128,6 +128,19 @@ mergeInto(LibraryManager.library, {
     // A hidden page wakes a sleeping game: it waits for animation frames instead, which stop.
     listen(document, 'visibilitychange', function() { if (web.wakeSleeper) web.wakeSleeper(); });
     web.startAudio = startAudio;
+    // The page's buttons (page.js): sound on and off as M does, the game's quit question as Escape.
+    // Through webFeed as every input is, so that a sleeping game wakes and takes them in order.
+    web.mute = function() {
+      startAudio();
+      webFeed(web, function() { _quorenta_web_mute(); });
+    };
+    web.quit = function() { webFeed(web, function() { _quorenta_web_quit(); }); };
+    // A page may be closed or frozen once hidden, without another word: the game in progress is
+    // kept now, clock and all.
+    listen(document, 'visibilitychange', function() {
+      if (document.visibilityState == 'hidden') _quorenta_web_hidden();
+    });
+    listen(window, 'pagehide', function() { _quorenta_web_hidden(); });
     return 1;
   },
 
@@ -171,6 +184,11 @@ mergeInto(LibraryManager.library, {
     HEAP32[state >> 2] = held;
     HEAP32[(state >> 2) + 1] = x;
     HEAP32[(state >> 2) + 2] = y;
+  },
+
+  web_page_state__sig: 'vii',
+  web_page_state: function(muted, canQuit) {
+    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit);
   },
 
   web_set_caption__sig: 'vi',

@@ -1,0 +1,24 @@
+# Writes the browser site's service worker (app/web/sw.js.in) with the list of every file the site holds.
+#
+#   cmake -DSITE=<site folder> -DTEMPLATE=<sw.js.in> -P cmake/site_offline.cmake
+#
+# Run after everything else has been put in the site, so that whatever is there is kept offline.
+# The version is a hash of every file's name and contents and of the worker itself: a build that
+# changes any of them gives a new cache, one that changes none keeps the old.
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+file(READ "${TEMPLATE}" contents)
+set(summary "${contents}")
+set(SITE_FILES "\n  './'")
+foreach(f IN LISTS files)
+  file(SHA256 "${SITE}/${f}" hash)
+  string(APPEND summary "\n${f} ${hash}")
+  string(APPEND SITE_FILES ",\n  './${f}'")
+endforeach()
+string(APPEND SITE_FILES ",\n")
+string(SHA256 version "${summary}")
+string(SUBSTRING "${version}" 0 16 SITE_VERSION)
+configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)
+list(LENGTH files count)
+message(STATUS "Service worker: ${count} files, version ${SITE_VERSION}")

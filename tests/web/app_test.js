@@ -1,0 +1,398 @@
+// The browser build as an app in Debian's Chromium: installable, offline, the page's buttons, touch words, no end, kept games.
+//
+//   node tests/web/app_test.js SITE_DIR NATIVE_RUNNER
+//
+// Serves SITE_DIR from 127.0.0.1 under a sub-path and drives /usr/bin/chromium through
+// playwright-core (NODE_PATH must find it); frames are compared with the native headless runner's.
+// Exit status 0 when all is well.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require('playwright-core');
+
+const [siteDir, nativeRunner] = process.argv.slice(2);
+if (!siteDir || !nativeRunner) {
+  console.error('usage: app_test.js SITE_DIR NATIVE_RUNNER');
+  process.exit(2);
+}
+const root = path.resolve(__dirname, '../..');
+const seed = 11;
+const base = '/an/app/quorenta/';
+const hexagon = [320, 400];  // on a hexagon of the "Easy" board (picture 0)
+const rest = [5, 635];       // off the board
+const barHeight = 64;        // the status bar, whose clock runs on the page's own time
+
+// ---- the native runner's frames (8-bit RGB or RGBA PNG, as the runner writes) ------------------
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(body[8] === 8 && channels && body[12] === 0, 'PNG format');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rgba = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const line = Buffer.alloc(stride);
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+      const p = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (src[i] + p) & 0xff;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) rgba[(y * width + x) * 4 + k] = line[x * channels + k];
+      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    prev = line;
+  }
+  return rgba;
+}
+
+// The title, and the instructions of the game the page reaches by the same seed (the shuffle
+// depends on it alone).
+function nativeShots(work) {
+  const run = (lines, frames, shots, env) => {
+    const input = path.join(work, 'native.input');
+    fs.writeFileSync(input, lines.join('\n') + '\n');
+    const args = ['--input', input, '--frames', String(frames)];
+    for (const [frame, name] of shots) args.push('--shot', `${frame}:${path.join(work, name)}`);
+    execFileSync(nativeRunner, args, { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed), ...env } });
+  };
+  run(['0 -1 -1 0'], 60, [[60, 'title.png']], {});
+  run([`0 ${rest[0]} ${rest[1]} 0`, '190 -1 -1 0'], 195, [[195, 'instructions.png']], { QUORENTA_TEST_GAME: '0:0' });
+  return { title: readPng(path.join(work, 'title.png')), instructions: readPng(path.join(work, 'instructions.png')) };
+}
+
+// Rows y1 <= y < y2 of two frames: the first differing pixel, or null.
+function difference(expected, actual, y1, y2) {
+  for (let i = y1 * 640 * 4; i < y2 * 640 * 4; i++) {
+    if (expected[i] !== actual[i]) {
+      const p = i >> 2;
+      return `pixel (${p % 640}, ${Math.floor(p / 640)})`;
+    }
+  }
+  return null;
+}
+
+// ---- a static server on 127.0.0.1 --------------------------------------------------------------
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let rel = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : null;
+    if (rel === '') rel = 'index.html';
+    const file = rel === null ? null : path.join(dir, path.normalize(rel));
+    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': body.length });
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorenta-app-'));
+  const native = nativeShots(work);
+  // A copy, which the test turns into a new build at the end.
+  const site = path.join(work, 'site');
+  fs.cpSync(path.resolve(siteDir), site, { recursive: true });
+  const server = await serve(site);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const address = `${origin}${base}?seed=${seed}`;
+  const problems = [];
+  const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 390, height: 844 },
+    hasTouch: true,
+  });
+  const started = Date.now();
+  let stage = 'start';  // named in a failure's message
+  const step = (name) => { stage = name; };
+  let page = context.pages()[0] || await context.newPage();
+  const watch = (p) => {
+    p.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  };
+  watch(page);
+  try {
+    const web = (expr) => page.evaluate(`(() => { const w = Module.quorentaWeb; return ${expr}; })()`);
+    const waitWeb = (expr, timeout = 20000) =>
+      page.waitForFunction(`(() => { const w = window.Module && Module.quorentaWeb; return w && (${expr}); })()`,
+                           null, { timeout, polling: 20 });
+    const waitFrames = async (n) => { const target = (await web('w.frames')) + n; await waitWeb(`w.frames >= ${target}`); };
+    const eventCount = () => web('w.events.length');
+    const waitEvent = (text, from, timeout) =>
+      waitWeb(`w.events.slice(${from}).some((e) => e.endsWith(' ${text}'))`, timeout);
+    const load = async () => {
+      await page.goto(address);
+      await waitWeb('w.frames >= 60', 60000);
+    };
+    const canvasPixels = async () => Buffer.from(await page.evaluate(() => {
+      const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 640).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return btoa(text);
+    }), 'base64');
+    const rect = (selector) => page.evaluate((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    }, selector);
+    const toPage = async ([x, y]) => {
+      const r = await rect('#canvas');
+      return [r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 640];
+    };
+    const tap = async (point) => page.touchscreen.tap(...await toPage(point));
+    const click = async (point) => page.mouse.click(...await toPage(point));
+    const expectRows = async (what, expected, y1, y2) => {
+      const at = difference(expected, await canvasPixels(), y1, y2);
+      assert.equal(at, null, `${what}: the canvas differs from the native frame at ${at}`);
+    };
+    // Title, Easy, the first picture, 決定: into the game, by `press` (a tap or a click).
+    const intoGame = async (press) => {
+      let from = await eventCount();
+      await press([320, 380]);
+      await waitEvent('add-scene 300', from);
+      from = await eventCount();
+      await press([256, 280]);
+      await waitEvent('add-scene 200', from);
+      from = await eventCount();
+      await press([160, 240]);
+      await waitFrames(3);
+      await press([320, 520]);
+      await waitEvent('add-scene 400', from);
+    };
+
+    // ---- an app: installable, and whole once the service worker has kept the site ----------
+    step('installable');
+    await load();
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'installability errors');
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    assert.equal(manifest.name, 'クォレンタ');
+    assert.equal(manifest.lang, 'ja');
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'), 'a maskable icon');
+    const kept = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('quorenta ')));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
+    });
+    for (const file of ['', 'index.html', 'quorenta.js', 'quorenta.wasm', 'manifest.webmanifest', 'icon-512.png']) {
+      assert.ok(kept.includes(base + file), `${base + file} kept offline`);
+    }
+
+    // ---- made for touch: the page neither zooms nor scrolls; its buttons below the frame ----
+    step('touch styles and buttons');
+    const style = await page.evaluate(() => ['html', 'body'].map((s) => {
+      const c = getComputedStyle(document.querySelector(s));
+      return [c.touchAction, c.overscrollBehaviorX, c.overscrollBehaviorY, c.userSelect].join(' ');
+    }));
+    assert.deepEqual(style, Array(2).fill('none none none none'), 'touch-action, overscroll-behavior, user-select');
+    assert.match(await page.getAttribute('meta[name=viewport]', 'content'), /user-scalable=no/);
+    const names = { '#page-sound': /^音/, '#page-fullscreen': /^全画面$/, '#page-quit': /^やめる$/ };
+    const frame = await rect('#canvas');
+    for (const [id, label] of Object.entries(names)) {
+      const r = await rect(id);
+      assert.match(await page.textContent(id), label);
+      assert.ok(r.width >= 44 && r.height >= 44, `${id} is at least 44 px: ${JSON.stringify(r)}`);
+      assert.ok(r.top >= frame.bottom && r.bottom <= 844, `${id} below the frame upright`);
+    }
+    assert.equal(await page.isDisabled('#page-quit'), true, 'nothing to quit on the title');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => document.getElementById('page-buttons').classList.contains('beside'));
+    const wide = await rect('#canvas');
+    for (const id of Object.keys(names)) {
+      assert.ok((await rect(id)).left >= wide.right, `${id} beside the frame on a wide screen`);
+    }
+    await page.setViewportSize({ width: 390, height: 844 });
+
+    // 音 mutes and unmutes as M does; 全画面 goes full screen and back.
+    step('sound and full screen');
+    let from = await eventCount();
+    await page.tap('#page-sound');
+    await waitEvent('mute on', from);
+    assert.equal(await page.textContent('#page-sound'), '音 オフ');
+    await page.tap('#page-sound');
+    await waitEvent('mute off', from);
+    assert.equal(await page.textContent('#page-sound'), '音 オン');
+    await page.click('#page-fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.click('#page-fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+
+    // Escape on the title ends nothing: the title plays on.
+    step('Escape on the title');
+    from = await eventCount();
+    await page.keyboard.press('Escape');
+    await waitEvent('key Escape', from);
+    await waitFrames(30);
+    assert.equal(await page.isVisible('#ended'), false, 'Escape on the title');
+
+    // ---- touch words: after taps the instructions read タップ, 長押し, 指を乗せている間 ------
+    step('touch words');
+    await intoGame(tap);
+    await waitFrames(200);  // preparation and the opening wipe, then the instructions wait
+    const touched = await canvasPixels();
+    // The rest as the native runner has it after clicks; the picture is the touch one.
+    assert.equal(difference(native.instructions, touched, 0, 200), null, 'above the instructions picture');
+    assert.equal(difference(native.instructions, touched, 448, 640), null, 'below the prompt');
+    assert.notEqual(difference(native.instructions, touched, 200, 408), null, 'the touch picture');
+    // A click brings the mouse's words back, pixel for pixel.
+    await page.mouse.move(...await toPage(rest));
+    await expectRows('the instructions after the mouse moved', native.instructions, 0, 420);
+
+    // ---- やめる asks the game's quit question; はい goes back to the title ----------------
+    step('quit');
+    assert.equal(await page.isDisabled('#page-quit'), false, 'the question can be asked in play');
+    from = await eventCount();
+    await page.tap('#page-quit');
+    await waitEvent('message 終了確認 | ゲームを終了しますか?', from);
+    await page.keyboard.press('y');
+    await waitEvent('answer yes', from);
+    await waitEvent('add-scene 100', from, 10000);
+    await page.mouse.move(2, 2);
+    await waitFrames(5);
+    await expectRows('the title after はい', native.title, 0, 640);
+    assert.equal(await page.isVisible('#ended'), false, 'the page goes on');
+    assert.equal(await page.isDisabled('#page-quit'), true, 'nothing to quit on the title again');
+
+    // ---- offline: a reload with no network plays from the kept site -------------------------
+    step('offline');
+    await context.setOffline(true);
+    await page.reload();
+    await waitWeb('w.frames >= 60', 60000);
+    await expectRows('the title offline', native.title, 0, 640);
+    from = await eventCount();
+    await click([320, 380]);
+    await waitEvent('add-scene 300', from);
+    await context.setOffline(false);
+
+    // ---- kept games: reloaded, or closed and opened anew, the game goes on as it was -------
+    step('kept games');
+    const keptClock = () => page.evaluate(() => {
+      const m = /\nclock (\d+)\n/.exec(localStorage.getItem('quorenta/game.txt') || '');
+      return m ? Number(m[1]) : -1;
+    });
+    await load();
+    await intoGame(click);
+    await waitFrames(200);
+    from = await eventCount();
+    await click(rest);
+    await waitEvent('sound-play res/snd/decide.wav once', from);
+    for (let move = 0; move < 2; move++) {
+      await waitFrames(20);  // the last click seen and its rotation done
+      from = await eventCount();
+      await click(hexagon);
+      await waitEvent('sound-play res/snd/rotate.wav once', from);
+    }
+    await page.mouse.move(2, 2);
+    await waitFrames(30);
+    const board = await canvasPixels();
+    const clockAtMove = await keptClock();
+    assert.ok(clockAtMove >= 0, 'the game is kept after its moves');
+    await waitFrames(60);
+    // A fresh page: its log starts empty.
+    const resume = async (what) => {
+      const at = 0;
+      await waitEvent('message 続きから | 前回のゲームの続きを遊びますか?', at, 60000);
+      await page.keyboard.press('y');
+      await waitEvent('answer yes', at);
+      for (let tries = 0; ; tries++) {
+        const now = await canvasPixels();
+        if (difference(board, now, barHeight, 640) === null) break;
+        assert.ok(tries < 100, `${what}: the board differs at ${difference(board, now, barHeight, 640)}`);
+        await page.waitForTimeout(100);
+      }
+    };
+    await page.reload();
+    // The page wrote the game as it went: the clock of the second after the moves too.
+    assert.ok(await keptClock() >= clockAtMove + 50, `the clock kept on leaving: ${await keptClock()} after ${clockAtMove}`);
+    await resume('after a reload');
+    await page.mouse.move(2, 2);
+    await page.close();
+    page = await context.newPage();
+    watch(page);
+    await page.goto(address);
+    await resume('in a new tab');
+
+    // ---- a new build: its worker fills a cache of its own and takes over at the next start --
+    step('a new build');
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('quorenta ')));
+    const before = await cacheNames();
+    assert.equal(before.length, 1, `one cache: ${before}`);
+    const worker = path.join(site, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/(const CACHE = PREFIX \+ '[0-9a-f]+)'/, "$1-next'"));
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    assert.deepEqual((await cacheNames()).sort(), [before[0], before[0] + '-next'].sort(), 'both caches while the old worker runs');
+    await page.close();
+    page = await context.newPage();
+    watch(page);
+    await page.goto(address);
+    for (let tries = 0; ; tries++) {
+      const names = await cacheNames();
+      if (names.length === 1 && names[0] === before[0] + '-next') break;
+      assert.ok(tries < 100, `the old cache gone at the next start: ${names}`);
+      await page.waitForTimeout(100);
+    }
+
+    assert.deepEqual(problems, []);
+    console.log(`app test: passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  } catch (error) {
+    error.message = `${stage}: ${error.message}`;
+    try {
+      console.error(await page.evaluate(() => Module.quorentaWeb.events.slice(-20).join('\n')));
+    } catch (ignored) { /* the page is gone */ }
+    throw error;
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(`app test: FAILED: ${error.message}`);
+  process.exit(1);
+});
