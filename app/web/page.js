@@ -70,17 +70,11 @@ var Module = (function () {
   });
 
   // The whole site kept by a service worker (sw.js), so a second visit plays offline. Asked for
-  // once the game runs, so its caching never delays the first frame.
+  // once the game has every file it fetches after the first frame (onLateFilesDone), so that its
+  // caching never delays the title or a file the game waits for.
   function keepOffline() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    var register = function () {
-      navigator.serviceWorker.register('sw.js').catch(function () {});
-    };
-    if (document.readyState === 'complete') {
-      register();
-    } else {
-      window.addEventListener('load', register);
-    }
+    navigator.serviceWorker.register('sw.js').catch(function () {});
   }
 
   document.getElementById('restart').addEventListener('click', function () {
@@ -104,8 +98,8 @@ var Module = (function () {
       progress(1, 1);
       loading.hidden = true;
       canvas.focus();
-      keepOffline();
     },
+    onLateFilesDone: keepOffline,
     // The game says when the sound is muted and when its quit question can be asked (in play).
     onPageState: function (muted, canQuit) {
       soundButton.disabled = false;

@@ -498,6 +498,12 @@ mergeInto(LibraryManager.library, {
       waiters.forEach(function(w) { w(); });
       if (!Object.keys(late.waiters).length) webLateSign(web, false);
       webLateFetch(web);
+      // Every file here: the page may now fetch the site again for keeping offline (page.js),
+      // which would otherwise compete with the game's own files.
+      if (!late.queue.length && !late.running && !late.done) {
+        late.done = true;
+        if (Module['onLateFilesDone']) Module['onLateFilesDone']();
+      }
     }
     fetch(locateFile(name)).then(function(response) {
       if (!response.ok) throw new Error(name + ': ' + response.status);
