@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "game/game_main.h"
 #include "game/kept_game.h"
+#include "kit/files/decoded_files.h"
 #include "kit/input/keys_internal.h"
 #include "kit/kit.h"
 #include "kit/platform/state_store.h"
@@ -51,8 +52,11 @@ std::int32_t PictureOf(const std::string& path)
 
 bool PictureThere(std::int32_t picture)
 {
+    // A page fetches the pictures after the first frame: one on its way counts as there.
+    const std::string path = PicturePath(picture);
+    if (kit::FileComing(path.c_str())) return true;
     std::error_code error;
-    return std::filesystem::is_regular_file(PicturePath(picture), error);
+    return std::filesystem::is_regular_file(path, error);
 }
 
 void WriteLive()

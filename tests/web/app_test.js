@@ -10,11 +10,10 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const { readPng, pixelDifference, serve } = require('./site_support');
 
 const [siteDir, nativeRunner] = process.argv.slice(2);
 if (!siteDir || !nativeRunner) {
@@ -28,51 +27,6 @@ const hexagon = [320, 400];  // on a hexagon of the "Easy" board (picture 0)
 const rest = [5, 635];       // off the board
 const barHeight = 64;        // the status bar, whose clock runs on the page's own time
 
-// ---- the native runner's frames (8-bit RGB or RGBA PNG, as the runner writes) ------------------
-function readPng(file) {
-  const bytes = fs.readFileSync(file);
-  let at = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('ascii', at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      channels = { 2: 3, 6: 4 }[body[9]];
-      assert.ok(body[8] === 8 && channels && body[12] === 0, 'PNG format');
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const rgba = Buffer.alloc(width * height * 4);
-  let prev = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    const line = Buffer.alloc(stride);
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = prev[i];
-      const c = i >= channels ? prev[i - channels] : 0;
-      const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
-      const p = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-      line[i] = (src[i] + p) & 0xff;
-    }
-    for (let x = 0; x < width; x++) {
-      for (let k = 0; k < 3; k++) rgba[(y * width + x) * 4 + k] = line[x * channels + k];
-      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    prev = line;
-  }
-  return rgba;
-}
-
 // The title, and the instructions of the game the page reaches by the same seed (the shuffle
 // depends on it alone).
 function nativeShots(work) {
@@ -85,42 +39,7 @@ function nativeShots(work) {
   };
   run(['0 -1 -1 0'], 60, [[60, 'title.png']], {});
   run([`0 ${rest[0]} ${rest[1]} 0`, '190 -1 -1 0'], 195, [[195, 'instructions.png']], { QUORENTA_TEST_GAME: '0:0' });
-  return { title: readPng(path.join(work, 'title.png')), instructions: readPng(path.join(work, 'instructions.png')) };
-}
-
-// Rows y1 <= y < y2 of two frames: the first differing pixel, or null.
-function difference(expected, actual, y1, y2) {
-  for (let i = y1 * 640 * 4; i < y2 * 640 * 4; i++) {
-    if (expected[i] !== actual[i]) {
-      const p = i >> 2;
-      return `pixel (${p % 640}, ${Math.floor(p / 640)})`;
-    }
-  }
-  return null;
-}
-
-// ---- a static server on 127.0.0.1 --------------------------------------------------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let rel = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : null;
-    if (rel === '') rel = 'index.html';
-    const file = rel === null ? null : path.join(dir, path.normalize(rel));
-    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length });
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return { title: readPng(path.join(work, 'title.png')).rgba, instructions: readPng(path.join(work, 'instructions.png')).rgba };
 }
 
 async function main() {
@@ -129,7 +48,7 @@ async function main() {
   // A copy, which the test turns into a new build at the end.
   const site = path.join(work, 'site');
   fs.cpSync(path.resolve(siteDir), site, { recursive: true });
-  const server = await serve(site);
+  const { server } = await serve(site, base);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const address = `${origin}${base}?seed=${seed}`;
   const problems = [];
@@ -180,7 +99,7 @@ async function main() {
     const tap = async (point) => page.touchscreen.tap(...await toPage(point));
     const click = async (point) => page.mouse.click(...await toPage(point));
     const expectRows = async (what, expected, y1, y2) => {
-      const at = difference(expected, await canvasPixels(), y1, y2);
+      const at = pixelDifference(expected, await canvasPixels(), y1, y2);
       assert.equal(at, null, `${what}: the canvas differs from the native frame at ${at}`);
     };
     // Title, Easy, the first picture, 決定: into the game, by `press` (a tap or a click).
@@ -272,9 +191,9 @@ async function main() {
     await waitFrames(200);  // preparation and the opening wipe, then the instructions wait
     const touched = await canvasPixels();
     // The rest as the native runner has it after clicks; the picture is the touch one.
-    assert.equal(difference(native.instructions, touched, 0, 200), null, 'above the instructions picture');
-    assert.equal(difference(native.instructions, touched, 448, 640), null, 'below the prompt');
-    assert.notEqual(difference(native.instructions, touched, 200, 408), null, 'the touch picture');
+    assert.equal(pixelDifference(native.instructions, touched, 0, 200), null, 'above the instructions picture');
+    assert.equal(pixelDifference(native.instructions, touched, 448, 640), null, 'below the prompt');
+    assert.notEqual(pixelDifference(native.instructions, touched, 200, 408), null, 'the touch picture');
     // A click brings the mouse's words back, pixel for pixel.
     await page.mouse.move(...await toPage(rest));
     await expectRows('the instructions after the mouse moved', native.instructions, 0, 420);
@@ -337,8 +256,8 @@ async function main() {
       await waitEvent('answer yes', at);
       for (let tries = 0; ; tries++) {
         const now = await canvasPixels();
-        if (difference(board, now, barHeight, 640) === null) break;
-        assert.ok(tries < 100, `${what}: the board differs at ${difference(board, now, barHeight, 640)}`);
+        if (pixelDifference(board, now, barHeight, 640) === null) break;
+        assert.ok(tries < 100, `${what}: the board differs at ${pixelDifference(board, now, barHeight, 640)}`);
         await page.waitForTimeout(100);
       }
     };

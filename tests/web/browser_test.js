@@ -10,11 +10,10 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const { readPng, pixelDifference, serve } = require('./site_support');
 
 const [siteDir, nativeRunner] = process.argv.slice(2);
 if (!siteDir || !nativeRunner) {
@@ -28,75 +27,6 @@ const base = '/some/folder/quorenta/';  // the site must work from any path
 const hexagon = [320, 400];
 const rest = [5, 635];
 const barHeight = 64;  // the status bar: its clock and counter run on the page's own time
-
-// ---- PNG reading (8-bit RGB or RGBA, as the runner writes) -------------------------------------
-function readPng(file) {
-  const bytes = fs.readFileSync(file);
-  let at = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('ascii', at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8, 'PNG bit depth');
-      channels = { 2: 3, 6: 4 }[body[9]];
-      assert.ok(channels && body[12] === 0, 'PNG colour type or interlace');
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const rgba = Buffer.alloc(width * height * 4);
-  const prev = Buffer.alloc(stride);
-  const line = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = prev[i];
-      const c = i >= channels ? prev[i - channels] : 0;
-      let p;
-      switch (filter) {
-        case 0: p = 0; break;
-        case 1: p = a; break;
-        case 2: p = b; break;
-        case 3: p = (a + b) >> 1; break;
-        default: {
-          const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
-          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-        }
-      }
-      line[i] = (src[i] + p) & 0xff;
-    }
-    for (let x = 0; x < width; x++) {
-      rgba[(y * width + x) * 4] = line[x * channels];
-      rgba[(y * width + x) * 4 + 1] = line[x * channels + 1];
-      rgba[(y * width + x) * 4 + 2] = line[x * channels + 2];
-      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    line.copy(prev);
-  }
-  return { width, height, rgba };
-}
-
-// The first differing pixel from row `top` down, or null.
-function firstDifference(expected, actual, top) {
-  for (let i = top * 640 * 4; i < 640 * 640 * 4; i++) {
-    if (expected[i] !== actual[i]) {
-      const p = i >> 2;
-      const at = (buf) => Array.from(buf.subarray(p * 4, p * 4 + 4)).join(',');
-      return `pixel (${p % 640}, ${Math.floor(p / 640)}): native ${at(expected)}, browser ${at(actual)}`;
-    }
-  }
-  return null;
-}
 
 // ---- the native runner's frames ----------------------------------------------------------------
 function nativeShots(work) {
@@ -167,39 +97,12 @@ function fakeGamepad() {
   Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
 }
 
-// ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
-};
-function serve(dir) {
-  const served = { bytes: 0, paths: [] };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    served.paths.push(url.pathname);
-    let rel = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : null;
-    if (rel === '') rel = 'index.html';
-    const file = rel === null ? null : path.join(dir, path.normalize(rel));
-    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    served.bytes += body.length;
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length });
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, served })));
-}
-
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorenta-web-'));
   const profile = path.join(work, 'profile');
   const native = nativeShots(work);
   const walk = nativeWalk(work);
-  const { server, served } = await serve(path.resolve(siteDir));
+  const { server, served } = await serve(path.resolve(siteDir), base);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const problems = [];
   const context = await chromium.launchPersistentContext(profile, {
@@ -245,7 +148,7 @@ async function main() {
       await page.mouse.click(x, y);
     };
     const compare = async (what, expected, top) => {
-      const difference = firstDifference(expected, await canvasPixels(), top);
+      const difference = pixelDifference(expected, await canvasPixels(), top);
       assert.equal(difference, null, `${what}: the canvas differs from the native frame at ${difference}`);
     };
 
@@ -340,7 +243,7 @@ async function main() {
           for (const [from, to] of skip) {
             expected.copy(masked, from * 640 * 4, from * 640 * 4, to * 640 * 4);
           }
-          difference = firstDifference(expected, masked, 0);
+          difference = pixelDifference(expected, masked, 0);
           if (difference === null) return;
         }
         await page.waitForTimeout(100);

@@ -1,0 +1,108 @@
+// Shared by the browser tests: the runner's PNGs read back, frames compared, and the site served from 127.0.0.1.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+
+// ---- PNG reading (8-bit RGB or RGBA, as the runner writes) -------------------------------------
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'PNG bit depth');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels && body[12] === 0, 'PNG colour type or interlace');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rgba = Buffer.alloc(width * height * 4);
+  const prev = Buffer.alloc(stride);
+  const line = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let p;
+      switch (filter) {
+        case 0: p = 0; break;
+        case 1: p = a; break;
+        case 2: p = b; break;
+        case 3: p = (a + b) >> 1; break;
+        default: {
+          const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        }
+      }
+      line[i] = (src[i] + p) & 0xff;
+    }
+    for (let x = 0; x < width; x++) {
+      rgba[(y * width + x) * 4] = line[x * channels];
+      rgba[(y * width + x) * 4 + 1] = line[x * channels + 1];
+      rgba[(y * width + x) * 4 + 2] = line[x * channels + 2];
+      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    line.copy(prev);
+  }
+  return { width, height, rgba };
+}
+
+// The first differing pixel of rows y1 <= y < y2 of two 640-wide frames, or null.
+function pixelDifference(expected, actual, y1, y2 = 640) {
+  for (let i = y1 * 640 * 4; i < y2 * 640 * 4; i++) {
+    if (expected[i] !== actual[i]) {
+      const p = i >> 2;
+      const at = (buf) => Array.from(buf.subarray(p * 4, p * 4 + 4)).join(',');
+      return `pixel (${p % 640}, ${Math.floor(p / 640)}): native ${at(expected)}, browser ${at(actual)}`;
+    }
+  }
+  return null;
+}
+
+// ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+// SITE_DIR's files under the path `base` (the site must work from any path); what was asked for
+// and how many bytes went out, in `served`.
+function serve(dir, base) {
+  const served = { bytes: 0, paths: [] };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    served.paths.push(url.pathname);
+    let rel = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : null;
+    if (rel === '') rel = 'index.html';
+    const file = rel === null ? null : path.join(dir, path.normalize(rel));
+    if (!file || !file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    served.bytes += body.length;
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': body.length });
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, served })));
+}
+
+module.exports = { readPng, pixelDifference, serve };
