@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/draw/png_io.h"
@@ -308,7 +309,22 @@ private:
 
     // ---- late files ----------------------------------------------------------------------------
 
-    bool Coming(const char* path) override { return web_file_coming(path) != 0; }
+    // A file that has arrived but is still being decoded counts as coming too: waiting for it
+    // finishes the decode a slice a task, where loading it now would decode it whole in one.
+    bool Coming(const char* path) override
+    {
+        if (web_file_coming(path) != 0) return true;
+        const std::string_view name = LateName(path);
+        return std::any_of(decodes_.begin(), decodes_.end(), [&](const Decode& d) { return d.path == name; });
+    }
+
+    // A path as the page names its late files: no leading "./" or "/".
+    static std::string_view LateName(std::string_view path)
+    {
+        if (path.substr(0, 2) == "./") path.remove_prefix(2);
+        if (path.substr(0, 1) == "/") path.remove_prefix(1);
+        return path;
+    }
 
     // The game asked for a file before it came: it waits, and the frame clock with it.
     void WaitFor(const char* path) override
@@ -317,7 +333,8 @@ private:
         while (web_file_coming(path) != 0) web_wait_file(path);
         // A picture being decoded in slices is finished, a slice a task.
         for (;;) {
-            auto job = std::find_if(decodes_.begin(), decodes_.end(), [&](const Decode& d) { return d.path == path; });
+            auto job = std::find_if(decodes_.begin(), decodes_.end(),
+                                    [&](const Decode& d) { return d.path == LateName(path); });
             if (job == decodes_.end()) break;
             if (RunDecode(*job, PageTime(web_now()) + kDecodeSlice)) {
                 decodes_.erase(job);
