@@ -167,11 +167,14 @@ async function main() {
     step('sound and full screen');
     let from = await eventCount();
     await page.tap('#page-sound');
+    // The button follows the game's own state, which the game tells the page at its next frame.
+    const soundLabel = (text) => page.waitForFunction((t) => document.getElementById('page-sound').textContent === t,
+                                                      text, { timeout: 5000 });
     await waitEvent('mute on', from);
-    assert.equal(await page.textContent('#page-sound'), '音 オフ');
+    await soundLabel('音 オフ');
     await page.tap('#page-sound');
     await waitEvent('mute off', from);
-    assert.equal(await page.textContent('#page-sound'), '音 オン');
+    await soundLabel('音 オン');
     await page.click('#page-fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
     await page.click('#page-fullscreen');
