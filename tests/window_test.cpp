@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -110,6 +111,13 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // Asks it to end (so a server removes its display lock), then kills it if it will not.
+    void Stop()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (Wait(5.0) < 0) Kill();
+    }
 
 private:
     pid_t pid_ = -1;
@@ -161,6 +169,16 @@ int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint
     return count;
 }
 
+// Whether an X display number is held by a running server. A lock left by a server that was
+// killed is not: Xvfb removes such a lock itself when it starts.
+bool DisplayTaken(int number)
+{
+    const std::string lock = ReadFileBytes("/tmp/.X" + std::to_string(number) + "-lock");
+    if (lock.empty()) return fs::exists("/tmp/.X" + std::to_string(number) + "-lock");
+    const long pid = std::strtol(lock.c_str(), nullptr, 10);
+    return pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 // A private Xvfb display for one test, and the real game on it.
 class RealWindow : public testing::Test {
 protected:
@@ -175,7 +193,7 @@ protected:
         setenv("QUORENTA_STATE_DIR", (dir_ / "state").c_str(), 1);
         for (int attempt = 0; attempt < 40 && !xvfb_; ++attempt) {
             const int number = 700 + (getpid() + attempt * 7) % 250;
-            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+            if (DisplayTaken(number)) continue;
             display_ = ":" + std::to_string(number);
             auto server = std::make_unique<Child>(
                 std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
@@ -198,6 +216,7 @@ protected:
     {
         game_.reset();
         if (padFd_ >= 0) close(padFd_);
+        if (xvfb_) xvfb_->Stop();
         xvfb_.reset();
         if (!HasFailure()) fs::remove_all(dir_);
     }
