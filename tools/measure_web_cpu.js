@@ -9,7 +9,9 @@
 //   resting play    an Easy game, the pointer resting on a hexagon (its outline pulses)
 // and prints, for each, the CPU time all of Chromium's processes used over the window as a
 // percentage of one core, from the kernel's per-thread run times (/proc/PID/task/*/schedstat).
-// Environment: MEASURE_SECONDS (default 10), MEASURE_ROUNDS (default 3; the median is printed too).
+// Environment: MEASURE_SECONDS (default 10), MEASURE_ROUNDS (default 3; the median is printed too),
+// MEASURE_PARTS=1 to print the mean share of each kind of process (browser, renderer, gpu-process...),
+// MEASURE_PARTS=threads of each kind of thread in them.
 // QUORENTA_NO_SLEEP=1 keeps the game from sleeping through unchanged frames, for comparison.
 'use strict';
 
@@ -59,17 +61,37 @@ function descendants() {
   return found;
 }
 
-// Nanoseconds on a CPU of every thread of the tree so far.
+// Chromium's name for a process's part (renderer, gpu-process, utility, ...), or browser.
+function processType(pid) {
+  try {
+    const type = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/).find((a) => a.startsWith('--type='));
+    return type ? type.slice(7) : 'browser';
+  } catch (err) {
+    return 'gone';
+  }
+}
+
+const byThread = process.env.MEASURE_PARTS === 'threads';
+
+// Nanoseconds on a CPU of every thread of the tree so far, in all and by process type (or thread).
 function cpuNs() {
+  const byType = new Map();
   let total = 0;
   for (const pid of descendants()) {
     let tasks = [];
     try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (err) { continue; }
+    const type = processType(pid);
     for (const task of tasks) {
-      try { total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); } catch (err) { /* gone */ }
+      try {
+        const ns = Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        total += ns;
+        // Threads are named by what they do, with a number for each of a kind.
+        const part = byThread ? `${type}/${fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim().replace(/\d+$/, '')}` : type;
+        byType.set(part, (byType.get(part) || 0) + ns);
+      } catch (err) { /* gone */ }
     }
   }
-  return total;
+  return { total, byType };
 }
 
 async function measure() {
@@ -77,7 +99,9 @@ async function measure() {
   const start = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const wall = Number(process.hrtime.bigint() - start);
-  return 100 * (cpuNs() - before) / wall;
+  const after = cpuNs();
+  const parts = [...after.byType].map(([type, ns]) => [type, 100 * (ns - (before.byType.get(type) || 0)) / wall]);
+  return { share: 100 * (after.total - before.total) / wall, parts };
 }
 
 async function scene(name, origin, prepare) {
@@ -92,10 +116,19 @@ async function scene(name, origin, prepare) {
     await prepare(page, origin);
     await page.waitForTimeout(5000);  // settled (a fresh browser keeps busy for a few seconds)
     const results = [];
-    for (let i = 0; i < rounds; i++) results.push(await measure());
+    const parts = new Map();
+    for (let i = 0; i < rounds; i++) {
+      const m = await measure();
+      results.push(m.share);
+      for (const [type, share] of m.parts) parts.set(type, (parts.get(type) || 0) + share / rounds);
+    }
     const sorted = [...results].sort((a, b) => a - b);
     console.log(`${name.padEnd(14)} ${results.map((r) => r.toFixed(2).padStart(6)).join(' ')} % of one core ` +
                 `(median ${sorted[(sorted.length - 1) >> 1].toFixed(2)} %) over ${seconds} s each`);
+    if (process.env.MEASURE_PARTS) {
+      console.log('               mean by process: ' +
+                  [...parts].filter(([, share]) => share >= 0.05).map(([type, share]) => `${type} ${share.toFixed(2)} %`).join(', '));
+    }
   } finally {
     await browser.close();
   }
