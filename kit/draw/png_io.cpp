@@ -166,13 +166,18 @@ void PngStream::OnInfo()
     height_ = static_cast<int>(h);
     channels_ = colour == PNG_COLOR_TYPE_RGBA ? 4 : 3;
     alpha_ = channels_ == 4;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    // Room for the whole picture, filled a row at a time as the rows come: zeroing it all at once
+    // would hold a page for tens of milliseconds with a large picture.
+    pixels_.clear();
+    pixels_.reserve(static_cast<std::size_t>(width_) * height_);
     png_start_read_image(png);
 }
 
 void PngStream::OnRow(const std::uint8_t* row, std::uint32_t y)
 {
     if (row == nullptr || y >= static_cast<std::uint32_t>(height_)) return;
+    const std::size_t end = (static_cast<std::size_t>(y) + 1) * width_;
+    if (pixels_.size() < end) pixels_.resize(end);
     std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y) * width_;
     for (int x = 0; x < width_; ++x) {
         const std::uint8_t* p = row + x * channels_;
@@ -198,6 +203,7 @@ bool PngStream::Feed(const std::uint8_t* bytes, std::size_t size)
 bool PngStream::Take(std::vector<std::uint32_t>* pixels, int* width, int* height, bool* hasAlpha)
 {
     if (!done_ || failed_) return false;
+    pixels_.resize(static_cast<std::size_t>(width_) * height_);
     *pixels = std::move(pixels_);
     *width = width_;
     *height = height_;

@@ -149,9 +149,17 @@ bool DecodeWavSlice(const std::uint8_t* data, std::size_t size, std::size_t from
 {
     ParsedWav wav;
     if (!ParseWav(data, size, &wav)) return false;
-    if (from == 0) stereo->resize(wav.frames * 2);
-    if (stereo->size() != wav.frames * 2) return false;
-    ConvertFrames(wav, std::min(from, wav.frames), std::min(from + count, wav.frames), stereo->data());
+    // Room for the whole sound, filled a slice at a time: zeroing it all at once would hold a page
+    // for tens of milliseconds with the music.
+    if (from == 0) {
+        stereo->clear();
+        stereo->reserve(wav.frames * 2);
+    }
+    const std::size_t start = std::min(from, wav.frames);
+    const std::size_t end = std::min(from + count, wav.frames);
+    if (stereo->size() != start * 2) return false;  // slices come in order
+    stereo->resize(end * 2);
+    ConvertFrames(wav, start, end, stereo->data());
     *rate = wav.format.rate;
     *frames = wav.frames;
     return true;

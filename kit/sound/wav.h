@@ -13,8 +13,8 @@ namespace kit {
 bool DecodeWav(const std::uint8_t* data, std::size_t size, int* rate, std::vector<float>* stereo);
 
 // DecodeWav a slice at a time, so that a long sound need not hold the page for the whole of it:
-// the call with `from` 0 sizes `*stereo` for the whole sound, and each call fills in frames
-// [from, from + count). *frames is the sound's length in frames. Once every slice is done,
+// the call with `from` 0 makes room in `*stereo` for the whole sound, and each call adds frames
+// [from, from + count), the slices in order. *frames is the sound's length in frames. Once every slice is done,
 // `*stereo` holds DecodeWav's floats.
 bool DecodeWavSlice(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t count, int* rate,
                     std::vector<float>* stereo, std::size_t* frames);

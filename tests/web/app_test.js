@@ -225,6 +225,10 @@ async function main() {
     from = await eventCount();
     await click([320, 380]);
     await waitEvent('add-scene 300', from);
+    // The files that follow the first frame (the pictures, the music) come from the kept site too.
+    await waitWeb('w.late && w.late.done', 30000);
+    const notThere = await web('Object.keys(w.late.state).filter((name) => w.late.state[name] !== "there")');
+    assert.deepEqual(notThere, [], 'late files offline');
     await context.setOffline(false);
 
     // ---- kept games: reloaded, or closed and opened anew, the game goes on as it was -------

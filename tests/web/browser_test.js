@@ -115,7 +115,9 @@ async function main() {
   });
   try {
     context.on('request', (r) => {
-      if (!r.url().startsWith(origin + '/')) problems.push(`request to another host: ${r.url()}`);
+      // blob: addresses of the page's own origin are scripts the page made (its file fetcher).
+      const url = r.url().replace(/^blob:/, '');
+      if (!url.startsWith(origin + '/')) problems.push(`request to another host: ${r.url()}`);
     });
     const page = context.pages()[0] || await context.newPage();
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });

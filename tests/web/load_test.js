@@ -1,11 +1,12 @@
 // The browser build's weight and smoothness in Debian's Chromium: the title after at most 2 MB, and a whole game with no main-thread task over 50 ms.
 //
-//   node tests/web/load_test.js SITE_DIR RUNNER_CHECK [--strict | --measure]
+//   node tests/web/load_test.js SITE_DIR RUNNER_CHECK [--measure]
 //
 // Serves SITE_DIR from 127.0.0.1 (plain files, as a static server sends them), drives
 // /usr/bin/chromium through playwright-core (NODE_PATH must find it) and plays the whole game of
 // difficulty 0 that RUNNER_CHECK (quorenta-runner-check) plans, its clicks given at the frames the
-// plan names, and lists the main-thread tasks over 50 ms (--strict: fails on any). --measure gives the figures for docs/browser.md instead: bytes and time to the
+// plan names, and fails on any main-thread task over 50 ms from the first frame on. --measure
+// gives the figures for docs/browser.md instead: bytes and time to the
 // title with and without gzip, unthrottled and on a slow network (150 ms latency, 1.6 Mbit/s down).
 'use strict';
 
@@ -86,7 +87,10 @@ async function open(context, url, slow) {
       offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
     });
   }
-  await page.goto(url);
+  // The driver's own scripts go into the page at its first call (a task of up to 100 ms on this
+  // machine): made to happen at once, while the game loads, not among the game's tasks.
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => true);
   await page.waitForFunction(() => window.Module && Module.quorentaWeb && Module.quorentaWeb.frames >= 1, null,
                              { timeout: 120000, polling: 20 });
   // The first frame on the page's clock and on the server's.
@@ -179,15 +183,13 @@ async function main() {
                 `the game was cleared; its events:\n${events.join('\n')}`);
       assert.ok(events.some((e) => e.endsWith(' add-scene 100')), 'back on the title');
       const tasks = await page.evaluate((from) => window.longTasks.filter((t) => t.start >= from), first.ms);
-      const worst = tasks.reduce((a, t) => Math.max(a, t.duration), 0);
       const over = tasks.filter((t) => t.duration > longTask);
-      // Not yet within the aim: the tasks right after the first frame, while the late files arrive,
-      // still run over it. Reported until they are fixed; --strict checks it.
-      if (option === '--strict') assert.deepEqual(over, [], `main-thread tasks over ${longTask} ms after the first frame`);
+      console.log(`load test: title after ${before} bytes (${Math.round(first.ms)} ms); a whole game, ` +
+                  (over.length ? `tasks over ${longTask} ms: ` +
+                   over.map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.start)} ms`).join(', ')
+                               : `no task over ${longTask} ms`));
+      assert.deepEqual(over, [], `main-thread tasks over ${longTask} ms after the first frame`);
       assert.deepEqual(problems, []);
-      console.log(`load test: title after ${before} bytes (${Math.round(first.ms)} ms); a whole game, longest task ` +
-                  `${Math.round(worst)} ms; over ${longTask} ms: ` +
-                  (over.map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.start)} ms`).join(', ') || 'none'));
       await context.close();
       server.close();
     }

@@ -1,4 +1,5 @@
-// The page build's first lines: the sound's context is made while the game's files download.
+// The page build's first lines: the sound's context and the canvas's backing are made while the
+// game's files download.
 //
 // Making an AudioContext holds the page for a long moment (hundreds of milliseconds in some
 // browsers); made here, that moment passes while the network works, not in the player's first
@@ -15,3 +16,16 @@ setTimeout(function() {
     // made at the first gesture instead
   }
 }, 0);
+
+// The same for the canvas: its first drawing makes the browser set up the canvas's memory and its
+// first hand-over to the compositor, a task of tens of milliseconds. A black pixel drawn now
+// moves that to before the game's first frame. The context's options are the game's own (they
+// are fixed by the first call).
+(function() {
+  var canvas = Module['canvas'] || document.getElementById('canvas');
+  if (!canvas || !canvas.getContext) return;
+  var ctx = canvas.getContext('2d', {alpha: false});
+  if (!ctx) return;
+  ctx.fillStyle = '#000';
+  ctx.fillRect(0, 0, 1, 1);
+})();

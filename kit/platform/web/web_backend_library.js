@@ -29,8 +29,9 @@ mergeInto(LibraryManager.library, {
   web_start: function() {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     if (!canvas || !canvas.getContext) return 0;
-    canvas.width = 640;
-    canvas.height = 640;
+    // Setting the size, even to the same one, would throw away what page_start.js prepared.
+    if (canvas.width != 640) canvas.width = 640;
+    if (canvas.height != 640) canvas.height = 640;
     var ctx = canvas.getContext('2d', {alpha: false});
     if (!ctx) return 0;
     var web = Module['quorentaWeb'] || {events: []};  // events may come before the start
@@ -477,7 +478,58 @@ mergeInto(LibraryManager.library, {
     while (late.running < 2 && late.queue.length) webLateStartOne(web, late.queue.shift());
   },
 
-  $webLateStartOne__deps: ['$FS', '$webLateSign'],
+  // A file's bytes, fetched by a worker: the browser's work on a large response (hundreds of
+  // kilobytes arriving at once) then holds the worker, not the page, and the page gets the bytes
+  // handed over whole. A page that cannot make the worker fetches itself.
+  $webLateGet: function(web, url) {
+    if (web.fetcher === undefined) {
+      web.fetcher = null;
+      try {
+        var code = 'onmessage = function(e) {\n' +
+            '  fetch(e.data.url).then(function(r) {\n' +
+            '    if (!r.ok) throw new Error(e.data.url + ": " + r.status);\n' +
+            '    return r.arrayBuffer();\n' +
+            '  }).then(function(b) { postMessage({id: e.data.id, bytes: b}, [b]); },\n' +
+            '          function(err) { postMessage({id: e.data.id, error: String(err && err.message || err)}); });\n' +
+            '};\n';
+        var blobUrl = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+        var worker = new Worker(blobUrl);
+        URL.revokeObjectURL(blobUrl);
+        var pending = {};
+        worker.onmessage = function(e) {
+          var p = pending[e.data.id];
+          delete pending[e.data.id];
+          if (!p) return;
+          if (e.data.bytes) p.resolve(new Uint8Array(e.data.bytes)); else p.reject(new Error(e.data.error));
+        };
+        // A worker the page refuses fails what it holds (tried again on the page) and is not used again.
+        worker.onerror = function(e) {
+          if (e && e.preventDefault) e.preventDefault();
+          web.fetcher = null;
+          Object.keys(pending).forEach(function(id) { pending[id].reject(new Error('fetch worker failed')); });
+          worker.terminate();
+        };
+        web.fetcher = {worker: worker, pending: pending, next: 1};
+      } catch (err) {
+        web.fetcher = null;
+      }
+    }
+    var fetcher = web.fetcher;
+    if (!fetcher) {
+      return fetch(url).then(function(response) {
+        if (!response.ok) throw new Error(url + ': ' + response.status);
+        return response.arrayBuffer();
+      }).then(function(buffer) { return new Uint8Array(buffer); });
+    }
+    return new Promise(function(resolve, reject) {
+      var id = fetcher.next++;
+      fetcher.pending[id] = {resolve: resolve, reject: reject};
+      // The worker's own address is a blob's: it is given the file's whole address.
+      fetcher.worker.postMessage({id: id, url: new URL(url, document.baseURI).href});
+    });
+  },
+
+  $webLateStartOne__deps: ['$FS', '$webLateSign', '$webLateGet'],
   $webLateStartOne: function(web, name, tries) {
     var late = web.late;
     if (late.state[name] != 'coming') return;
@@ -505,13 +557,10 @@ mergeInto(LibraryManager.library, {
         if (Module['onLateFilesDone']) Module['onLateFilesDone']();
       }
     }
-    fetch(locateFile(name)).then(function(response) {
-      if (!response.ok) throw new Error(name + ': ' + response.status);
-      return response.arrayBuffer();
-    }).then(function(buffer) {
+    webLateGet(web, locateFile(name)).then(function(bytes) {
       var slash = name.lastIndexOf('/');
       if (slash > 0) FS.mkdirTree('/' + name.slice(0, slash));
-      FS.writeFile('/' + name, new Uint8Array(buffer), {canOwn: true});
+      FS.writeFile('/' + name, bytes, {canOwn: true});
       done('there');
     }).catch(function(err) {
       // A dropped connection is tried again a few times; then the file is missing, as a file
