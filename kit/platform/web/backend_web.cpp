@@ -260,10 +260,7 @@ private:
             lastDue_ = due;
             if (due <= catchUp_) {
                 // The frames that passed run back to back, in tasks of a few milliseconds each.
-                if (now - catchUpTask_ > kDecodeSlice) {
-                    web_yield();
-                    catchUpTask_ = PageTime(web_now());
-                }
+                YieldAfter(now, kDecodeSlice);
                 return;
             }
             EndCatchUp();
@@ -272,11 +269,17 @@ private:
             lastDue_ = due;
             if (web_release_input() > 0) unchanged_ = 0;  // what is still held from a sleep, a press at a time
         }
-        if (due + FramePacer::kPeriod <= now) return;
+        if (due + FramePacer::kPeriod <= now) {
+            // Behind (a slow moment): the frame goes at once, but a run of such frames does not
+            // hold the page in one task.
+            YieldAfter(now, 2 * kDecodeSlice);
+            return;
+        }
         PumpDecodes(std::min(now + kDecodeSlice, due - std::chrono::milliseconds(2)));
         const auto before = std::chrono::steady_clock::now();
         if (MaySleep()) {
             const auto woke = PageTime(web_sleep(PageMilliseconds(due + (kSleepFrames - 1) * FramePacer::kPeriod)));
+            taskStart_ = woke;
             FrameWaited(std::chrono::steady_clock::now() - before);
             if (woke >= due) {
                 if (woke - due > kSleepFrames * 4 * FramePacer::kPeriod) {
@@ -285,14 +288,22 @@ private:
                     EndCatchUp();
                 } else {
                     catchUp_ = woke;
-                    catchUpTask_ = PageTime(web_now());
                 }
                 return;
             }
             EndCatchUp();  // input before the next frame was due: it is given, and the frame waits as usual
         }
         web_wait_frame(PageMilliseconds(due));
+        taskStart_ = PageTime(web_now());
         FrameWaited(std::chrono::steady_clock::now() - before);
+    }
+
+    // Gives the page its turn once the task running the game has run for longer than `limit`.
+    void YieldAfter(FramePacer::Clock::time_point now, FramePacer::Clock::duration limit)
+    {
+        if (now - taskStart_ <= limit) return;
+        web_yield();
+        taskStart_ = PageTime(web_now());
     }
 
     bool MaySleep()
@@ -342,7 +353,8 @@ private:
             }
             web_yield();
         }
-        pacer_.Restart(PageTime(web_now()));
+        taskStart_ = PageTime(web_now());
+        pacer_.Restart(taskStart_);
         if (catchUp_ != FramePacer::Clock::time_point{}) EndCatchUp();
         FrameWaited(std::chrono::steady_clock::now() - before);
     }
@@ -452,10 +464,20 @@ private:
             std::rewind(job.file.get());
         }
         const std::size_t at = job.bytes.size();
-        job.bytes.resize(at + kReadBytes);
-        const std::size_t got = std::fread(job.bytes.data() + at, 1, kReadBytes, job.file.get());
-        job.bytes.resize(at + got);
-        if (got == kReadBytes) return false;
+        // Within the room made for the file's size: growing past it would copy the whole file.
+        const std::size_t want = std::min(kReadBytes, job.bytes.capacity() - at);
+        if (want == 0) {
+            const int c = std::fgetc(job.file.get());
+            if (c != EOF) {
+                job.bytes.push_back(static_cast<std::uint8_t>(c));  // longer than its size said
+                return false;
+            }
+        } else {
+            job.bytes.resize(at + want);
+            const std::size_t got = std::fread(job.bytes.data() + at, 1, want, job.file.get());
+            job.bytes.resize(at + got);
+            if (got == want) return false;
+        }
         job.file.reset();
         job.read = true;
         return true;
@@ -507,7 +529,7 @@ private:
     FramePacer pacer_;
     FramePacer::Clock::time_point lastDue_{};
     FramePacer::Clock::time_point catchUp_{};  // frames due by then passed while the game slept
-    FramePacer::Clock::time_point catchUpTask_{};  // when the page's task running them began
+    FramePacer::Clock::time_point taskStart_{};  // when the page's task running the game began
     int unchanged_ = 0;                           // frames in a row with nothing changed
     std::list<Decode> decodes_;                   // late files to decode, in order of arrival
     std::vector<std::uint32_t> rgba_;

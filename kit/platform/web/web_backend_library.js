@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
     var web = Module['quorentaWeb'] || {events: []};  // events may come before the start
     Module['quorentaWeb'] = web;
     Object.assign(web, {
-      canvas: canvas, ctx: ctx, image: ctx.createImageData(640, 640), frames: 0,
+      canvas: canvas, ctx: ctx, frames: 0,
       firstFrameMs: -1, audio: null, mixBuffer: 0, mixFrames: 0, listeners: []
     });
 
@@ -202,15 +202,16 @@ mergeInto(LibraryManager.library, {
   web_put_frame__sig: 'viii',
   web_put_frame: function(rgba, rects, count) {
     var web = Module['quorentaWeb'];
-    var data = web.image.data;
+    // The canvas reads the frame straight from the game's memory: no copy, and no garbage for the
+    // collector to stop the page for. A new view when the memory has grown (the old one is dead).
+    if (!web.frameView || web.frameView.data.buffer !== HEAPU8.buffer || web.frameAt !== rgba) {
+      web.frameView = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 640 * 4), 640, 640);
+      web.frameAt = rgba;
+    }
     for (var i = 0; i < count; i++) {
       var x = HEAP32[(rects >> 2) + 4 * i], y = HEAP32[(rects >> 2) + 4 * i + 1];
       var w = HEAP32[(rects >> 2) + 4 * i + 2], h = HEAP32[(rects >> 2) + 4 * i + 3];
-      for (var row = y; row < y + h; row++) {
-        var from = rgba + (row * 640 + x) * 4;
-        data.set(HEAPU8.subarray(from, from + w * 4), (row * 640 + x) * 4);
-      }
-      web.ctx.putImageData(web.image, 0, 0, x, y, w, h);
+      web.ctx.putImageData(web.frameView, 0, 0, x, y, w, h);
     }
     web.frames++;
     if (web.firstFrameMs < 0) {
@@ -485,29 +486,56 @@ mergeInto(LibraryManager.library, {
     if (web.fetcher === undefined) {
       web.fetcher = null;
       try {
-        var code = 'onmessage = function(e) {\n' +
-            '  fetch(e.data.url).then(function(r) {\n' +
-            '    if (!r.ok) throw new Error(e.data.url + ": " + r.status);\n' +
-            '    return r.arrayBuffer();\n' +
-            '  }).then(function(b) { postMessage({id: e.data.id, bytes: b}, [b]); },\n' +
-            '          function(err) { postMessage({id: e.data.id, error: String(err && err.message || err)}); });\n' +
-            '};\n';
+        // The bytes come over in pieces of at most 256 KiB: a large piece takes the page long
+        // to receive.
+        var code = [
+          'onmessage = function(e) {',
+          '  var id = e.data.id, url = e.data.url;',
+          '  fetch(url).then(function(r) {',
+          '    if (!r.ok) throw new Error(url + ": " + r.status);',
+          '    var reader = r.body.getReader(), piece = new Uint8Array(262144), at = 0;',
+          '    function send() {',
+          '      if (at) postMessage({id: id, part: piece.buffer, size: at}, [piece.buffer]);',
+          '      piece = new Uint8Array(262144);',
+          '      at = 0;',
+          '    }',
+          '    function pump() {',
+          '      return reader.read().then(function(got) {',
+          '        if (got.done) { send(); postMessage({id: id, done: true}); return; }',
+          '        var bytes = got.value, from = 0;',
+          '        while (from < bytes.length) {',
+          '          var n = Math.min(bytes.length - from, piece.length - at);',
+          '          piece.set(bytes.subarray(from, from + n), at);',
+          '          at += n;',
+          '          from += n;',
+          '          if (at == piece.length) send();',
+          '        }',
+          '        return pump();',
+          '      });',
+          '    }',
+          '    return pump();',
+          '  }).catch(function(err) { postMessage({id: id, error: String(err && err.message || err)}); });',
+          '};'].join('\n');
         var blobUrl = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
         var worker = new Worker(blobUrl);
         URL.revokeObjectURL(blobUrl);
         var pending = {};
         worker.onmessage = function(e) {
           var p = pending[e.data.id];
-          delete pending[e.data.id];
           if (!p) return;
-          if (e.data.bytes) p.resolve(new Uint8Array(e.data.bytes)); else p.reject(new Error(e.data.error));
-        };
-        // A worker the page refuses fails what it holds (tried again on the page) and is not used again.
-        worker.onerror = function(e) {
-          if (e && e.preventDefault) e.preventDefault();
-          web.fetcher = null;
-          Object.keys(pending).forEach(function(id) { pending[id].reject(new Error('fetch worker failed')); });
-          worker.terminate();
+          if (e.data.part) {
+            p.parts.push(new Uint8Array(e.data.part, 0, e.data.size));
+            return;
+          }
+          delete pending[e.data.id];
+          if (e.data.error) {
+            p.reject(new Error(e.data.error));
+            return;
+          }
+          var total = p.parts.reduce(function(sum, part) { return sum + part.length; }, 0);
+          var bytes = new Uint8Array(total), at = 0;
+          p.parts.forEach(function(part) { bytes.set(part, at); at += part.length; });
+          p.resolve(bytes);
         };
         web.fetcher = {worker: worker, pending: pending, next: 1};
       } catch (err) {
@@ -523,7 +551,7 @@ mergeInto(LibraryManager.library, {
     }
     return new Promise(function(resolve, reject) {
       var id = fetcher.next++;
-      fetcher.pending[id] = {resolve: resolve, reject: reject};
+      fetcher.pending[id] = {resolve: resolve, reject: reject, parts: []};
       // The worker's own address is a blob's: it is given the file's whole address.
       fetcher.worker.postMessage({id: id, url: new URL(url, document.baseURI).href});
     });
