@@ -7,11 +7,14 @@
 //   blank page      about:blank
 //   idle title      the game's title, the pointer off the canvas, no click yet
 //   resting play    an Easy game, the pointer resting on a hexagon (its outline pulses)
+//   60 Hz canvas    for reference, a page of nothing but a 640 x 640 canvas with a 200 x 200
+//                   patch of it changed at every animation frame: what showing a frame 60 times
+//                   a second costs this browser before the game does any work
 // and prints, for each, the CPU time all of Chromium's processes used over the window as a
 // percentage of one core, from the kernel's per-thread run times (/proc/PID/task/*/schedstat).
 // Environment: MEASURE_SECONDS (default 10), MEASURE_ROUNDS (default 3; the median is printed too),
 // MEASURE_PARTS=1 to print the mean share of each kind of process (browser, renderer, gpu-process...),
-// MEASURE_PARTS=threads of each kind of thread in them.
+// MEASURE_PARTS=threads of each kind of thread in them; MEASURE_SCENES=name,name to measure only those.
 // QUORENTA_NO_SLEEP=1 keeps the game from sleeping through unchanged frames, for comparison.
 'use strict';
 
@@ -24,13 +27,34 @@ const siteDir = path.resolve(process.argv[2] || path.join(__dirname, '..', 'buil
 const seconds = Number(process.env.MEASURE_SECONDS || 10);
 const rounds = Number(process.env.MEASURE_ROUNDS || 3);
 const noSleep = process.env.QUORENTA_NO_SLEEP === '1';
+const only = process.env.MEASURE_SCENES ? process.env.MEASURE_SCENES.split(',') : null;
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
                 '.wasm': 'application/wasm' };
+const referenceCanvas = `<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="640" height="640" style="width:640px;height:640px"></canvas>
+<script>
+const ctx = document.getElementById('c').getContext('2d', {alpha: false});
+const patch = ctx.createImageData(200, 200);
+let n = 0;
+function step() {
+  n++;
+  for (let i = 0; i < patch.data.length; i += 4) { patch.data[i] = n & 255; patch.data[i + 3] = 255; }
+  ctx.putImageData(patch, 220, 220);
+  requestAnimationFrame(step);
+}
+requestAnimationFrame(step);
+</script></body></html>`;
+
 function serve(dir) {
   const server = http.createServer((req, res) => {
     let rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).slice(1);
     if (rel === '' || rel.endsWith('/')) rel += 'index.html';
+    if (rel === 'reference-canvas.html') {
+      res.writeHead(200, { 'Content-Type': types['.html'] });
+      res.end(referenceCanvas);
+      return;
+    }
     const file = path.join(dir, path.normalize(rel));
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -105,6 +129,7 @@ async function measure() {
 }
 
 async function scene(name, origin, prepare) {
+  if (only && !only.includes(name)) return;
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium', headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -159,6 +184,7 @@ async function main() {
   };
   try {
     await scene('blank page', origin, (page) => page.goto('about:blank'));
+    await scene('60 Hz canvas', origin, (page) => page.goto(`${origin}/reference-canvas.html`));
     await scene('idle title', origin, game);
     await scene('resting play', origin, async (page) => {
       await game(page, origin);
