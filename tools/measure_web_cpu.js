@@ -19,9 +19,9 @@
 'use strict';
 
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { serve } = require('../tests/web/site_support');
 
 const siteDir = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-web', 'site'));
 const seconds = Number(process.env.MEASURE_SECONDS || 10);
@@ -29,8 +29,6 @@ const rounds = Number(process.env.MEASURE_ROUNDS || 3);
 const noSleep = process.env.QUORENTA_NO_SLEEP === '1';
 const only = process.env.MEASURE_SCENES ? process.env.MEASURE_SCENES.split(',') : null;
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm' };
 const referenceCanvas = `<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="640" height="640" style="width:640px;height:640px"></canvas>
 <script>
@@ -45,27 +43,6 @@ function step() {
 }
 requestAnimationFrame(step);
 </script></body></html>`;
-
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    let rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).slice(1);
-    if (rel === '' || rel.endsWith('/')) rel += 'index.html';
-    if (rel === 'reference-canvas.html') {
-      res.writeHead(200, { 'Content-Type': types['.html'] });
-      res.end(referenceCanvas);
-      return;
-    }
-    const file = path.join(dir, path.normalize(rel));
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    res.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // Every process descended from this one (Chromium's browser, renderers, GPU and utility processes).
 function descendants() {
@@ -167,7 +144,7 @@ async function game(page, origin) {
 }
 
 async function main() {
-  const server = await serve(siteDir);
+  const { server } = await serve(siteDir, '/', { pages: { 'reference-canvas.html': referenceCanvas } });
   const origin = `http://127.0.0.1:${server.address().port}`;
   const events = (page, text) => page.waitForFunction(
     (t) => Module.quorentaWeb.events.some((e) => e.endsWith(' ' + t)), text, { timeout: 30000 });

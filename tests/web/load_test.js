@@ -14,11 +14,10 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const { serve } = require('./site_support');
 
 const [siteDir, runnerCheck, option] = process.argv.slice(2);
 if (!siteDir || !runnerCheck) {
@@ -29,43 +28,6 @@ const root = path.resolve(__dirname, '../..');
 const seed = 11;
 const titleBudget = 2 * 1000 * 1000;  // bytes before the title shows
 const longTask = 50;                   // milliseconds
-
-// ---- a static server that logs when each response ended, and how big it was ----------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.wav': 'audio/wav',
-};
-// With `gzip`, a file that compresses is sent gzipped to a browser that takes it (as a server
-// sending precompressed .gz files beside them does).
-function serve(dir, gzip) {
-  const log = [];
-  const cache = new Map();
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let rel = decodeURIComponent(url.pathname).slice(1);
-    if (rel === '' || rel.endsWith('/')) rel += 'index.html';
-    const file = path.join(dir, path.normalize(rel));
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
-    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
-      const packed = cache.get(file);
-      if (packed.length < body.length * 0.9) {
-        body = packed;
-        headers['Content-Encoding'] = 'gzip';
-      }
-    }
-    headers['Content-Length'] = body.length;
-    res.writeHead(200, headers);
-    res.end(body, () => log.push({ path: rel, bytes: body.length, at: Date.now() }));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, log })));
-}
 
 // Long tasks from the start, as the page sees them.
 function watchLongTasks() {
@@ -176,7 +138,7 @@ async function main() {
       // milliseconds past 50 now and then. The game is played again (at most three times in all)
       // when one shows, and one clean game passes; every attempt is listed.
       for (let attempt = 1; ; attempt++) {
-        const { server, log } = await serve(dir, false);
+        const { server, served: { log } } = await serve(dir);
         const context = await browser.newContext({ viewport: { width: 900, height: 700 } });
         const { page, problems, first } = await open(context, `http://127.0.0.1:${server.address().port}/?seed=${seed}`);
         const before = bytesBefore(log, first.wall);
@@ -203,7 +165,7 @@ async function main() {
     if (option === '--measure') {
       for (const slow of [false, true]) {
         for (const gzip of [false, true]) {
-          const { server, log } = await serve(dir, gzip);
+          const { server, served: { log } } = await serve(dir, '/', { gzip });
           const context = await browser.newContext({ viewport: { width: 900, height: 700 } });
           const { first } = await open(context, `http://127.0.0.1:${server.address().port}/?seed=${seed}`, slow);
           console.log(`measure: ${slow ? 'slow network' : 'unthrottled'}, ${gzip ? 'gzip' : 'plain'}: title after ` +

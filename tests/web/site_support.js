@@ -1,4 +1,4 @@
-// Shared by the browser tests: the runner's PNGs read back, frames compared, and the site served from 127.0.0.1.
+// Shared by the browser tests and tools/measure_web_cpu.js: the runner's PNGs read back, frames compared, and the site served from 127.0.0.1.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -79,28 +79,45 @@ function pixelDifference(expected, actual, y1, y2 = 640) {
 // ---- a static server on 127.0.0.1 that counts what it sends -------------------------------------
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.wav': 'audio/wav',
+  '.webmanifest': 'application/manifest+json',
 };
-// SITE_DIR's files under the path `base` (the site must work from any path); what was asked for
-// and how many bytes went out, in `served`.
-function serve(dir, base) {
-  const served = { bytes: 0, paths: [] };
+// SITE_DIR's files under the path `base` (the site must work from any path). What went out is
+// counted in `served`: the bytes, the paths asked for, and a log of each response as it ended.
+// Options: `gzip` sends a file that compresses gzipped to a browser that takes it (as a server
+// with precompressed .gz files beside them does); `pages` adds pages of its own by name.
+function serve(dir, base = '/', { gzip = false, pages = {} } = {}) {
+  const served = { bytes: 0, paths: [], log: [] };
+  const packed = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     served.paths.push(url.pathname);
-    let rel = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : null;
-    if (rel === '') rel = 'index.html';
+    let rel = url.pathname.startsWith(base) ? decodeURIComponent(url.pathname.slice(base.length)) : null;
+    if (rel === '' || (rel && rel.endsWith('/'))) rel += 'index.html';
+    if (rel !== null && Object.hasOwn(pages, rel)) {
+      res.writeHead(200, { 'Content-Type': types['.html'] });
+      res.end(pages[rel]);
+      return;
+    }
     const file = rel === null ? null : path.join(dir, path.normalize(rel));
     if (!file || !file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    const body = fs.readFileSync(file);
+    let body = fs.readFileSync(file);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (!packed.has(file)) packed.set(file, zlib.gzipSync(body, { level: 9 }));
+      if (packed.get(file).length < body.length * 0.9) {
+        body = packed.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+    }
+    headers['Content-Length'] = body.length;
     served.bytes += body.length;
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length });
-    res.end(body);
+    res.writeHead(200, headers);
+    res.end(body, () => served.log.push({ path: rel, bytes: body.length, at: Date.now() }));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, served })));
 }
