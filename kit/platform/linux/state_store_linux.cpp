@@ -92,7 +92,6 @@ StateRead ReadState(const std::string& place, const std::string& name, std::size
     return StateRead::Read;
 }
 
-
 bool WriteStateAtomically(const std::string& place, const std::string& name, const std::string& data,
                           std::string* error)
 {

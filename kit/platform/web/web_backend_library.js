@@ -537,6 +537,13 @@ mergeInto(LibraryManager.library, {
           p.parts.forEach(function(part) { bytes.set(part, at); at += part.length; });
           p.resolve(bytes);
         };
+        // A worker the page refuses fails what it holds (tried again on the page) and is not used again.
+        worker.onerror = function(e) {
+          if (e && e.preventDefault) e.preventDefault();
+          web.fetcher = null;
+          Object.keys(pending).forEach(function(id) { pending[id].reject(new Error('fetch worker failed')); });
+          worker.terminate();
+        };
         web.fetcher = {worker: worker, pending: pending, next: 1};
       } catch (err) {
         web.fetcher = null;
