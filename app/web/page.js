@@ -71,10 +71,23 @@ var Module = (function () {
 
   // The whole site kept by a service worker (sw.js), so a second visit plays offline. Asked for
   // once the game has every file it fetches after the first frame (onLateFilesDone), so that its
-  // caching never delays the title or a file the game waits for.
+  // caching never delays the title or a file the game waits for. From then on this page fetches
+  // nothing, so a new build's worker cannot hand it a file of another build: once that worker has
+  // its whole cache, the page tells it to take over rather than leave it waiting for every old
+  // page to close.
   function keepOffline() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      var takeOver = function () {
+        if (registration.waiting) registration.waiting.postMessage('take-over');
+      };
+      var watch = function () {
+        if (registration.installing) registration.installing.addEventListener('statechange', takeOver);
+      };
+      registration.addEventListener('updatefound', watch);
+      watch();
+      takeOver();
+    }).catch(function () {});
   }
 
   document.getElementById('restart').addEventListener('click', function () {

@@ -128,12 +128,15 @@ async function main() {
     assert.equal(manifest.lang, 'ja');
     assert.equal(manifest.display, 'standalone');
     assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'), 'a maskable icon');
-    const kept = await page.evaluate(async () => {
+    const keptFiles = () => page.evaluate(async () => {
       await navigator.serviceWorker.ready;
       const names = await caches.keys();
       const cache = await caches.open(names.find((n) => n.startsWith('quorenta ')));
       return (await cache.keys()).map((r) => new URL(r.url).pathname);
     });
+    const kept = await keptFiles();
+    // The worker serves the first visit's page too, so it plays on offline from here.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
     for (const file of ['', 'index.html', 'quorenta.js', 'quorenta.wasm', 'manifest.webmanifest', 'icon-512.png']) {
       assert.ok(kept.includes(base + file), `${base + file} kept offline`);
     }
@@ -279,29 +282,38 @@ async function main() {
     await page.goto(address);
     await resume('in a new tab');
 
-    // ---- a new build: its worker fills a cache of its own and takes over at the next start --
+    // ---- a new build: its worker fills a cache of its own, the page hands over to it once
+    // the worker has every file, the old cache goes, and the next start is the new build's ------
     step('a new build');
     const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('quorenta ')));
     const before = await cacheNames();
     assert.equal(before.length, 1, `one cache: ${before}`);
     const worker = path.join(site, 'sw.js');
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/(const CACHE = PREFIX \+ '[0-9a-f]+)'/, "$1-next'"));
-    await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update();
-      while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+    // The browser's own signals: the page is served by another worker, and that worker is done
+    // activating (its old cache deleted).
+    const handedOver = await page.evaluate(async () => {
+      const sw = navigator.serviceWorker;
+      const activated = new Promise((resolve) => {
+        sw.addEventListener('controllerchange', () => {
+          const worker = sw.controller;
+          if (worker.state === 'activated') resolve(true);
+          worker.addEventListener('statechange', () => { if (worker.state === 'activated') resolve(true); });
+        }, { once: true });
+      });
+      await (await sw.getRegistration()).update();
+      return Promise.race([activated, new Promise((resolve) => setTimeout(() => resolve(false), 60000))]);
     });
-    assert.deepEqual((await cacheNames()).sort(), [before[0], before[0] + '-next'].sort(), 'both caches while the old worker runs');
+    assert.ok(handedOver, 'the new worker takes over the page');
+    assert.deepEqual(await cacheNames(), [before[0] + '-next'], 'only the new cache once the new worker is in charge');
+    assert.deepEqual((await keptFiles()).sort(), kept.sort(), 'the new cache holds the whole site');
     await page.close();
     page = await context.newPage();
     watch(page);
     await page.goto(address);
-    for (let tries = 0; ; tries++) {
-      const names = await cacheNames();
-      if (names.length === 1 && names[0] === before[0] + '-next') break;
-      assert.ok(tries < 100, `the old cache gone at the next start: ${names}`);
-      await page.waitForTimeout(100);
-    }
+    await waitWeb('w.frames >= 60', 60000);
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true, 'the next start is served offline');
+    assert.deepEqual(await cacheNames(), [before[0] + '-next'], 'the next start keeps the new cache');
 
     assert.deepEqual(problems, []);
     console.log(`app test: passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);

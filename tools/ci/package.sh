@@ -122,16 +122,22 @@ check_install_and_start() {
     game=$!
     window=$(timeout 20 xdotool search --sync --pid "$game" | head -1) ||
         fail "no game window; the game said: $(cat "$work/game.log")"
-    sleep 2
-    import -window "$window" "png:$work/window.png"
     [ "$(readlink "/proc/$game/cwd")" = /usr/share/games/quorenta ] || fail "the game does not run in its data directory"
+    build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png"
+    # The title as the runner draws it, looked for until it shows: a loaded machine may take a
+    # while to draw the window's first frames.
+    local _
+    for _ in $(seq 100); do
+        import -window "$window" "png:$work/window.png"
+        difference=$(compare -metric AE "$work/window.png" "$work/runner.png" null: 2>&1) || true
+        [ "$difference" != 0 ] || break
+        sleep 0.2
+    done
     kill -TERM "$game"
     status=0
     wait "$game" || status=$?
     game=
     [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
-    build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png"
-    difference=$(compare -metric AE "$work/window.png" "$work/runner.png" null: 2>&1) || true
     [ "$difference" = 0 ] || fail "the installed game's title differs from the runner's in $difference pixels"
 
     ! grep -qF "$PWD" /usr/libexec/quorenta/quorenta || fail "the installed program names the source tree"
