@@ -13,7 +13,8 @@ void ShowDataMissing(const std::vector<std::filesystem::path>& places)
                                 : "The game's data (the res folder) was not found. Unpack the whole zip, then start the game.\n\nLooked in:";
     for (const std::filesystem::path& place : places) {
         const std::u8string name = (place / "res").make_preferred().u8string();
-        text += "\n" + std::string(name.begin(), name.end());
+        text += '\n';
+        text.append(name.begin(), name.end());
     }
     ShowStartProblem("クォレンタ", text);
 }
