@@ -438,6 +438,14 @@ TEST_F(KeptGameRunner, AStoreThatCannotBeWrittenLeavesTheGameAsDesignedWithOneLi
     EXPECT_NE(output.find("cannot keep the game"), std::string::npos) << output;
     Run("--input " + input + " --frames 220 --events " + ShellQuote((dir_ / "none.events").string()), TestGame(5));
     EXPECT_EQ(ReadLines(dir_ / "blocked.events"), ReadLines(dir_ / "none.events"));
+
+    // Only the settings to keep, M pressed twice: one line, and it names the settings.
+    ASSERT_EQ(RunCommand(ReplayCommand("--input " + ShellQuote(Write("m.txt", "0 5 635 0\n3 key M\n6 key M\n").string()) +
+                                           " --frames 10 --state " + ShellQuote((dir_ / "blocked" / "state").string())),
+                         &output),
+              0);
+    EXPECT_EQ(output, "quorenta: cannot keep the settings in " + (dir_ / "blocked" / "state").string() + ": cannot make " +
+                          (dir_ / "blocked" / "state").string() + ": Not a directory\n");
 }
 
 TEST_F(KeptGameRunner, TwoRunnersOnOneStoreTheFirstKeepsEveryVersionWholeTheSecondSaysItDoesNot)

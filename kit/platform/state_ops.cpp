@@ -17,8 +17,8 @@ std::set<std::string>& Reported()
     return lines;
 }
 
-}  // namespace
-
+// Prints `line` on stderr unless the same line was printed before in this run: a failure that
+// repeats at every move is said once, and a different one still gets its own line.
 void ReportStateOnce(const std::string& line)
 {
     {
@@ -27,6 +27,8 @@ void ReportStateOnce(const std::string& line)
     }
     std::fprintf(stderr, "quorenta: %s\n", line.c_str());
 }
+
+}  // namespace
 
 void DoStateOp(const StateOp& op)
 {

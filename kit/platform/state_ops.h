@@ -16,8 +16,4 @@ struct StateOp {
 // Does it; each distinct failure goes to stderr as one line, its repeats quietly.
 void DoStateOp(const StateOp& op);
 
-// Prints `line` (with "quorenta: " before it and a line end after) on stderr unless the same line
-// was printed before in this run: a failure that repeats at every move is said once.
-void ReportStateOnce(const std::string& line);
-
 }  // namespace kit
