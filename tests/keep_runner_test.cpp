@@ -510,6 +510,34 @@ TEST_F(KeptGameRunner, TwoRunnersOnOneStoreTheFirstKeepsEveryVersionWholeTheSeco
         ShellQuote((dir_ / "c.events").string()));
     const std::vector<std::string> again = ReadLines(dir_ / "c.events");
     EXPECT_NE(std::find(again.begin(), again.end(), "0 message 続きから | 前回のゲームの続きを遊びますか?"), again.end());
+
+    // Both started at once (a double double-click): one keeps, whichever came first, and the
+    // other says so; the store holds the keeper's game whole, five moves in.
+    for (int pair = 0; pair < 3; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        fs::remove_all(state);
+        const std::string end =
+            " --pace 60 --frames " + std::to_string(kFirstMove + 5 * 14 - 4) + " --state " + ShellQuote(state.string());
+        const pid_t x = Start("--input " + ShellQuote((dir_ / "a.txt").string()) + end + " --events " +
+                                  ShellQuote((dir_ / "x.events").string()),
+                              TestGame(21), dir_ / "x.out");
+        const pid_t y = Start("--input " + ShellQuote((dir_ / "b.txt").string()) + end + " --events " +
+                                  ShellQuote((dir_ / "y.events").string()),
+                              TestGame(22), dir_ / "y.out");
+        EXPECT_EQ(Wait(x), 0);
+        EXPECT_EQ(Wait(y), 0);
+        EXPECT_EQ(ReadFileBytes(dir_ / "x.out") + ReadFileBytes(dir_ / "y.out"), "");
+        const auto told = [this](const char* events) {
+            const std::vector<std::string> lines = ReadLines(dir_ / events);
+            return std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                       return l.find("message お知らせ") != std::string::npos;
+                   }) != lines.end();
+        };
+        ASSERT_NE(told("x.events"), told("y.events"));
+        KeptGame kept;
+        ASSERT_TRUE(ParseKeptGame(ReadFileBytes(state / "game.txt"), &PictureThere, &kept, &board, &why)) << why;
+        EXPECT_EQ(kept.moves, KeptMoves(told("x.events") ? second.turns : first.turns, 5));
+    }
 }
 
 TEST_F(KeptGameRunner, LinksAndFifosInTheStoreNeverHangNorRedirectTheGame)
