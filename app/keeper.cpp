@@ -18,8 +18,20 @@ namespace {
 
 const char* const kGameEntry = "game.txt";
 const char* const kSettingsEntry = "settings.txt";
+const char* const kGameWhat = "the game";
+const char* const kSettingsWhat = "the settings";
 
 std::string place;
+// This window writes to the store: it holds the store's lock (or no lock could be made, and the
+// writes say why). Another window holding it keeps its own game; this one plays without keeping.
+bool keeping = false;
+bool otherWindow = false;
+bool otherWindowTold = false;
+// An entry that stands there but cannot be read (no permission, a folder) is left as it is and
+// not written over this run.
+bool gameBlocked = false;
+bool settingsBlocked = false;
+bool tooLongTold = false;
 
 // The one game that can be kept: the live game scene and what it has done so far.
 struct Live {
@@ -61,10 +73,19 @@ bool PictureThere(std::int32_t picture)
 
 void WriteLive()
 {
-    if (!live.game || !live.active || place.empty()) return;
+    if (!live.game || !live.active || !keeping || gameBlocked) return;
     live.record.count = live.game->moveCount;
     live.record.clock = live.game->playFrame;
-    kit::QueueStateWrite(place, kGameEntry, FormatKeptGame(live.record));
+    // Never more than the next start reads: a very long game keeps its moves shortened.
+    if (!FitKeptGame(&live.record)) {
+        if (!tooLongTold) {
+            std::fprintf(stderr, "quorenta: the game in progress is too long to keep; %s/%s holds it as it was\n",
+                         place.c_str(), kGameEntry);
+            tooLongTold = true;
+        }
+        return;
+    }
+    kit::QueueStateWrite(place, kGameEntry, kGameWhat, FormatKeptGame(live.record));
 }
 
 // Focus lost, window hidden, page hidden: the clock as it is now.
@@ -75,22 +96,33 @@ void OnSettingsChanged(bool muted, bool fullscreen)
     if (restoringSettings || place.empty()) return;
     settings.muted = muted;
     settings.fullscreen = fullscreen;
-    kit::QueueStateWrite(place, kSettingsEntry, FormatKeptSettings(settings));
+    if (!keeping || settingsBlocked) return;
+    kit::QueueStateWrite(place, kSettingsEntry, kSettingsWhat, FormatKeptSettings(settings));
 }
 
-// Reads entry `name`; a file that cannot be what the game wrote is moved aside with one line on stderr.
-bool ReadEntry(const char* name, std::string* text, bool (*check)(const std::string&, std::string*))
+// Reads entry `name`; a file that cannot be what the game wrote is moved aside with one line on
+// stderr, one that cannot be read is reported and left alone (*blocked: not written this run).
+bool ReadEntry(const char* name, const char* what, bool* blocked, std::string* text,
+               bool (*check)(const std::string&, std::string*))
 {
-    const kit::StateRead read = kit::ReadState(place, name, kKeptGameLimit, text);
-    if (read == kit::StateRead::Missing) return false;
-    // A store that cannot be read cannot be written either: the first write says so, once.
-    if (read == kit::StateRead::Failed) return false;
     std::string why;
+    const kit::StateRead read = kit::ReadState(place, name, kKeptGameLimit, text, &why);
+    if (read == kit::StateRead::Missing) return false;
+    if (read == kit::StateRead::Folder || read == kit::StateRead::Unreadable) {
+        // Only the window that keeps says so: the other one leaves the store to it.
+        if (keeping) {
+            std::fprintf(stderr, "quorenta: %s in %s cannot be read (%s); left as it is, and %s is not kept\n", name,
+                         place.c_str(), why.c_str(), what);
+        }
+        *blocked = true;
+        return false;
+    }
     if (read == kit::StateRead::TooLarge) {
         why = "larger than 64 KiB";
-    } else if (check(*text, &why)) {
+    } else if (read == kit::StateRead::Read && check(*text, &why)) {
         return true;
     }
+    if (!keeping) return false;
     const std::string aside = kit::SetStateAside(place, name);
     std::fprintf(stderr, "quorenta: %s in %s not used (%s)%s%s\n", name, place.c_str(), why.c_str(),
                  aside.empty() ? "" : ", set aside as ", aside.c_str());
@@ -104,10 +136,36 @@ void UseStatePlace(const std::string& where)
     place = where;
     live = Live{};
     settings = KeptSettings{};
+    keeping = false;
+    otherWindow = false;
+    otherWindowTold = false;
+    gameBlocked = false;
+    settingsBlocked = false;
+    tooLongTold = false;
+    kit::UnlockStatePlace();
     if (place.empty()) {
         kit::SetStateHandlers(nullptr, nullptr);
-    } else {
-        kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
+        return;
+    }
+    otherWindow = kit::LockStatePlace(place, {kGameEntry, kSettingsEntry}) == kit::StateLock::Elsewhere;
+    keeping = !otherWindow;
+    kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
+}
+
+void StartKeeping()
+{
+    if (otherWindow && !otherWindowTold) {
+        otherWindowTold = true;
+        KitMessageBox("別のウィンドウが保存中のため、このゲームは保存されません。", "お知らせ", KIT_MESSAGE_OK);
+    }
+    // What stands at the kept game's place is looked at now, whichever scene comes first: a
+    // folder or an unreadable file is reported at once, a link or FIFO set aside.
+    if (place.empty() || !keeping) return;
+    std::string text;
+    std::string why;
+    const kit::StateRead read = kit::ReadState(place, kGameEntry, kKeptGameLimit, &text, &why);
+    if (read == kit::StateRead::Folder || read == kit::StateRead::Unreadable || read == kit::StateRead::NotAFile) {
+        ReadEntry(kGameEntry, kGameWhat, &gameBlocked, &text, [](const std::string&, std::string*) { return false; });
     }
 }
 
@@ -116,7 +174,7 @@ void RestoreSettings()
     if (place.empty()) return;
     std::string text;
     KeptSettings kept;
-    const bool read = ReadEntry(kSettingsEntry, &text, [](const std::string& t, std::string* why) {
+    const bool read = ReadEntry(kSettingsEntry, kSettingsWhat, &settingsBlocked, &text, [](const std::string& t, std::string* why) {
         KeptSettings ignored;
         return ParseKeptSettings(t, &ignored, why);
     });
@@ -131,9 +189,10 @@ void RestoreSettings()
 Scene* OfferKeptGame()
 {
     live = Live{};
-    if (place.empty()) return nullptr;
+    // The other window has the kept game: it is offered there.
+    if (place.empty() || !keeping || gameBlocked) return nullptr;
     std::string text;
-    const bool read = ReadEntry(kGameEntry, &text, [](const std::string& t, std::string* why) {
+    const bool read = ReadEntry(kGameEntry, kGameWhat, &gameBlocked, &text, [](const std::string& t, std::string* why) {
         KeptGame game;
         return ParseKeptGame(t, &PictureThere, &game, nullptr, why);
     });
@@ -143,7 +202,7 @@ Scene* OfferKeptGame()
     if (!read || !ParseKeptGame(text, &PictureThere, &game, &board, &why)) return nullptr;
 
     if (KitMessageBox("前回のゲームの続きを遊びますか?", "続きから", KIT_MESSAGE_QUESTION_YESNO) != KIT_ANSWER_YES) {
-        kit::QueueStateRemove(place, kGameEntry);
+        kit::QueueStateRemove(place, kGameEntry, kGameWhat);
         return nullptr;
     }
     difficulty = game.difficulty;
@@ -155,7 +214,11 @@ Scene* OfferKeptGame()
     return scene;
 }
 
-void FinishKeeping() { kit::FinishStateWrites(); }
+void FinishKeeping()
+{
+    kit::FinishStateWrites();
+    kit::UnlockStatePlace();
+}
 
 bool RestoreKeptBoard(sGameMain& game)
 {
@@ -198,7 +261,7 @@ void ForgetKeptGame(const sGameMain& game)
 {
     if (place.empty()) return;
     if (live.game == &game) live = Live{};
-    kit::QueueStateRemove(place, kGameEntry);
+    if (keeping && !gameBlocked) kit::QueueStateRemove(place, kGameEntry, kGameWhat);
 }
 
 void KeptGameGone(const sGameMain& game)

@@ -13,10 +13,13 @@ class sGameMain;
 void UseStatePlace(const std::string& place);
 // After the kit has started: muted and full screen as the player left them.
 void RestoreSettings();
+// After the kit has started: when another window holds the store, a box says once that this one
+// plays without keeping; a kept game's place that holds no readable file is reported.
+void StartKeeping();
 // Before the title: a kept game, when there is a sound one, is offered back. On はい returns the
 // game to start with (difficulty set); on いいえ, or with none, nullptr and the title follows.
 Scene* OfferKeptGame();
-// At an orderly end, after the scenes are gone: every queued write done.
+// At an orderly end, after the scenes are gone: every queued write done, the store let go.
 void FinishKeeping();
 
 // ---- the game scene ------------------------------------------------------------------------

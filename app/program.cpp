@@ -70,6 +70,7 @@ int RunProgram(const ProgramOptions& options)
     KitDrawTarget(KIT_TARGET_BACK);
 
     RestoreSettings();
+    StartKeeping();
     Scene* resumed = nullptr;
     if (options.firstScene) {
         if (Scene* first = options.firstScene()) AddScene(first, options.firstLayer);

@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kGameHeader = "quorenta-kept-game";
 constexpr std::string_view kSettingsHeader = "quorenta-settings";
 constexpr std::int32_t kVersion = 1;
+constexpr std::int32_t kFoldedVersion = 2;  // a game whose moves were shortened
 
 // Splits at "\n"; the text must end in one, so a cut-off last line is never taken as whole.
 bool Lines(std::string_view text, std::vector<std::string_view>* lines, std::string* why)
@@ -85,8 +86,9 @@ bool NumberField(const std::vector<std::string_view>& lines, std::size_t index, 
     return true;
 }
 
-// The header line: "<header> <version>".
-bool Header(const std::vector<std::string_view>& lines, std::string_view header, std::string* why)
+// The header line: "<header> <version>", the version kVersion or up to `newest`.
+bool Header(const std::vector<std::string_view>& lines, std::string_view header, std::string* why,
+            std::int32_t newest = kVersion, std::int32_t* read = nullptr)
 {
     const std::vector<std::string_view> words = Words(lines[0]);
     std::int32_t version = 0;
@@ -94,10 +96,12 @@ bool Header(const std::vector<std::string_view>& lines, std::string_view header,
         *why = "not a " + std::string(header) + " file";
         return false;
     }
-    if (version != kVersion) {
-        *why = "version " + std::string(words[1]) + ", not " + std::to_string(kVersion);
+    if (version < kVersion || version > newest) {
+        *why = "version " + std::string(words[1]) + ", not " + std::to_string(kVersion) +
+               (newest > kVersion ? " to " + std::to_string(newest) : "");
         return false;
     }
+    if (read) *read = version;
     return true;
 }
 
@@ -124,7 +128,7 @@ char KeptMoveLetter(std::int32_t hexIndex, int dir, bool isUndo)
 
 std::string FormatKeptGame(const KeptGame& game)
 {
-    std::string text = std::string(kGameHeader) + " " + std::to_string(kVersion) + "\n";
+    std::string text = std::string(kGameHeader) + " " + std::to_string(game.folded ? kFoldedVersion : kVersion) + "\n";
     text += "difficulty " + std::to_string(game.difficulty) + "\n";
     text += "picture " + std::to_string(game.picture) + "\n";
     text += "shuffle";
@@ -136,6 +140,53 @@ std::string FormatKeptGame(const KeptGame& game)
     text += std::string("undo ") + (undo ? "1" : "0") + "\n";
     text += "end\n";
     return text;
+}
+
+bool FitKeptGame(KeptGame* game)
+{
+    if (FormatKeptGame(*game).size() <= kKeptGameLimit) return true;
+    const std::string& moves = game->moves;
+    // The last move, or the last move and its undo, stay as they are: the undo button with them.
+    const std::size_t tail = moves.size() >= 2 && moves.back() == '-' ? 2 : 1;
+    if (moves.size() <= tail) return false;
+    // Every other move as a turn of a hexagon by thirds of a whole turn clockwise (1 or 2), those
+    // in a row on one hexagon added up. A prefix of the result is always a board the game was on
+    // at some moment, so none of them is solved either.
+    struct Turn {
+        char hexagon;  // the index as a letter offset
+        int thirds;
+    };
+    std::vector<Turn> stack;
+    char previous = 0;
+    auto add = [&stack](char hexagon, int thirds) {
+        if (!stack.empty() && stack.back().hexagon == hexagon) {
+            stack.back().thirds = (stack.back().thirds + thirds) % 3;
+            if (stack.back().thirds == 0) stack.pop_back();
+        } else {
+            stack.push_back({hexagon, thirds});
+        }
+    };
+    for (std::size_t i = 0; i + tail < moves.size(); ++i) {
+        const char letter = moves[i];
+        if (letter == '-') {
+            // The undo turns the move before back.
+            const bool right = previous >= 'A' && previous <= 'Z';
+            add(static_cast<char>(previous - (right ? 'A' : 'a')), right ? 2 : 1);
+        } else {
+            const bool right = letter >= 'A' && letter <= 'Z';
+            add(static_cast<char>(letter - (right ? 'A' : 'a')), right ? 1 : 2);
+            previous = letter;
+        }
+    }
+    std::string shorter;
+    for (const Turn& turn : stack) shorter += static_cast<char>((turn.thirds == 1 ? 'A' : 'a') + turn.hexagon);
+    shorter.append(moves, moves.size() - tail, tail);
+    KeptGame folded = *game;
+    folded.moves = std::move(shorter);
+    folded.folded = true;
+    if (FormatKeptGame(folded).size() > kKeptGameLimit) return false;
+    *game = std::move(folded);
+    return true;
 }
 
 bool ReplayKeptGame(const KeptGame& game, KeptBoard* out, std::string* why)
@@ -198,7 +249,8 @@ bool ReplayKeptGame(const KeptGame& game, KeptBoard* out, std::string* why)
             return false;
         }
     }
-    if (count != game.count) {
+    // Folded moves are fewer than the counter counts, never more.
+    if (game.folded ? count > game.count : count != game.count) {
         *why = "count " + std::to_string(game.count) + " disagrees with the moves (" + std::to_string(count) + ")";
         return false;
     }
@@ -214,9 +266,11 @@ bool ParseKeptGame(std::string_view text, bool (*pictureThere)(std::int32_t pict
         return false;
     }
     std::vector<std::string_view> lines;
-    if (!Lines(text, &lines, why) || !Header(lines, kGameHeader, why)) return false;
+    std::int32_t version = 0;
+    if (!Lines(text, &lines, why) || !Header(lines, kGameHeader, why, kFoldedVersion, &version)) return false;
 
     KeptGame game;
+    game.folded = version == kFoldedVersion;
     constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
     if (!NumberField(lines, 1, "difficulty", 0, 3, &game.difficulty, why)) return false;
     if (!NumberField(lines, 2, "picture", 0, 5, &game.picture, why)) return false;

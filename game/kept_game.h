@@ -21,8 +21,11 @@ struct KeptGame {
     // One letter per move in order: 'a' + hexagon index for a left turn (direction 0), 'A' + index
     // for a right turn (direction 1), '-' for an undo of the move before.
     std::string moves;
-    std::int32_t count = 0;            // the move counter: moves less undos
+    std::int32_t count = 0;            // the move counter: moves less undos (at least that once folded)
     std::int32_t clock = 0;            // playFrame
+    // The moves were shortened to fit the limit (FitKeptGame): the same board and undo, fewer
+    // letters than the counter counts. Written as version 2 of the text form.
+    bool folded = false;
 };
 
 // The board a kept game leads to, and what the undo button can take back.
@@ -38,6 +41,13 @@ char KeptMoveLetter(std::int32_t hexIndex, int dir, bool isUndo);
 
 // The text form (docs/kept-game.md).
 std::string FormatKeptGame(const KeptGame& game);
+
+// What the game writes it must be able to read back: when the text form is over kKeptGameLimit,
+// the moves are shortened to an equal sequence (undos become turns back, turns of one hexagon in a
+// row are added up, whole turns and turns taken back drop out; the last move or undo stays as it
+// was, so the undo button does too) and the game is marked folded. False when even that is over
+// the limit; the game is then left as it was.
+bool FitKeptGame(KeptGame* game);
 
 // Reads and checks the text form: every field present and in range, the shuffle one the game
 // could have made, every move on a present hexagon, every undo taking back a move, no board on the

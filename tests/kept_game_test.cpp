@@ -94,7 +94,7 @@ TEST(KeptGame, BadFilesAreRefusedWithTheirReason)
         {good.substr(0, good.size() - 1), "truncated"},
         {good.substr(0, good.find("count")), "truncated"},
         {"\x89PNG\r\n\x1a\n garbage\n", "not a"},
-        {Replace(good, "kept-game 1", "kept-game 2"), "version 2"},
+        {Replace(good, "kept-game 1", "kept-game 3"), "version 3"},
         {std::string(kKeptGameLimit + 1, 'a'), "larger than 64 KiB"},
         {Replace(good, "picture 4", "picture 3"), "picture 3 is not there"},
         {Replace(good, "picture 4", "picture 6"), "picture out of range"},
@@ -110,6 +110,8 @@ TEST(KeptGame, BadFilesAreRefusedWithTheirReason)
         {Replace(good, "moves 6 aCc-bB", "moves 5 aCc-bB"), "moves disagree with their length"},
         {Replace(good, "moves 6 aCc-bB", "moves 0 "), "moves disagree with their length"},
         {Replace(good, "count 4", "count 5"), "count 5 disagrees"},
+        // Folded moves count no more than the counter.
+        {Replace(Replace(good, "kept-game 1", "kept-game 2"), "count 4", "count 3"), "count 3 disagrees"},
         {Replace(good, "undo 1", "undo 0"), "undo disagrees"},
         {Replace(good, "clock 1834", "clock 99999999999"), "clock out of range"},
         {good + "extra\n", "more after the end line"},
@@ -139,6 +141,113 @@ TEST(KeptGame, MovesThatSolveTheBoardAreRefused)
     game.moves.pop_back();
     game.count -= 1;
     EXPECT_TRUE(ParseKeptGame(FormatKeptGame(game), &AllPictures, &read, &board, &why)) << why;
+}
+
+// Turns on "Normal" that never solve the board, with undos among them, the text `length` bytes long.
+KeptGame LongGame(std::uint32_t seed, std::size_t length)
+{
+    KeptGame game;
+    game.difficulty = 1;
+    game.picture = 2;
+    BoardModel board = BoardModel::ForDifficulty(1);
+    std::mt19937 random(seed);
+    game.shuffle = board.Shuffle([&random](int max) { return static_cast<int>(random() % (max + 1)); });
+    const std::int32_t hexagons = board.hexCols * board.hexRows;
+    BoardModel before = board;
+    bool undoable = false;
+    // The text's length without formatting it at every letter: the moves and their count grow it.
+    const std::size_t others = FormatKeptGame(game).size() - 1;
+    const auto size = [&game, others] { return others + game.moves.size() + std::to_string(game.moves.size()).size(); };
+    while (size() < length) {
+        if (undoable && random() % 5 == 0) {
+            board = before;
+            game.moves += '-';
+            --game.count;
+            undoable = false;
+            continue;
+        }
+        const std::int32_t k = static_cast<std::int32_t>(random() % hexagons);
+        const int dir = static_cast<int>(random() % 2);
+        BoardModel next = board;
+        if (next.RotateHexagon(k / board.hexCols, k % board.hexCols, dir) != 1 || next.IsSolved()) continue;
+        before = board;
+        board = next;
+        game.moves += KeptMoveLetter(k, dir, false);
+        ++game.count;
+        undoable = true;
+    }
+    return game;
+}
+
+TEST(KeptGame, AGameOverTheLimitKeepsItsBoardUndoAndCountInShorterMoves)
+{
+    for (const bool undoLast : {false, true}) {
+        KeptGame game = LongGame(undoLast ? 11 : 12, kKeptGameLimit + 40);
+        // Ending in a move, or in the undo of one, as the case wants.
+        if (!undoLast && game.moves.back() == '-') {
+            game.moves.pop_back();
+            game.count += 1;
+        } else if (undoLast && game.moves.back() != '-') {
+            game.moves += '-';
+            game.count -= 1;
+        }
+        KeptBoard before;
+        std::string why;
+        ASSERT_TRUE(ReplayKeptGame(game, &before, &why)) << why;
+
+        KeptGame fitted = game;
+        ASSERT_TRUE(FitKeptGame(&fitted));
+        const std::string text = FormatKeptGame(fitted);
+        EXPECT_LE(text.size(), kKeptGameLimit);
+        EXPECT_EQ(text.rfind("quorenta-kept-game 2\n", 0), 0u);
+        KeptGame read;
+        KeptBoard after;
+        ASSERT_TRUE(ParseKeptGame(text, &AllPictures, &read, &after, &why)) << why;
+        EXPECT_TRUE(read.folded);
+        EXPECT_EQ(read.count, game.count);
+        EXPECT_EQ(after.board.pieceAt, before.board.pieceAt);
+        EXPECT_EQ(after.lastRow, before.lastRow);
+        EXPECT_EQ(after.lastCol, before.lastCol);
+        EXPECT_EQ(after.lastDir, before.lastDir);
+        // Written again as it is, it stays the same.
+        KeptGame again = read;
+        ASSERT_TRUE(FitKeptGame(&again));
+        EXPECT_EQ(FormatKeptGame(again), text);
+    }
+
+    // At the limit exactly: written as it is, and read back.
+    KeptGame atLimit = LongGame(13, kKeptGameLimit);
+    while (FormatKeptGame(atLimit).size() > kKeptGameLimit) {
+        atLimit.count -= atLimit.moves.back() == '-' ? -1 : 1;
+        atLimit.moves.pop_back();
+    }
+    atLimit.clock = 1;
+    while (FormatKeptGame(atLimit).size() < kKeptGameLimit) atLimit.clock *= 10;
+    const std::string text = FormatKeptGame(atLimit);
+    ASSERT_EQ(text.size(), kKeptGameLimit);
+    KeptGame fitted = atLimit;
+    ASSERT_TRUE(FitKeptGame(&fitted));
+    EXPECT_EQ(FormatKeptGame(fitted), text);
+    KeptGame read;
+    KeptBoard board;
+    std::string why;
+    EXPECT_TRUE(ParseKeptGame(text, &AllPictures, &read, &board, &why)) << why;
+}
+
+TEST(KeptGame, MovesThatCannotBeShortenedEnoughAreLeftAsTheyWere)
+{
+    // Two hexagons in turn never cancel: the game is left alone and the caller keeps the last
+    // text that fitted.
+    KeptGame game;
+    game.difficulty = 1;
+    game.picture = 2;
+    game.shuffle = LongGame(14, 0).shuffle;
+    for (std::size_t i = 0; i < kKeptGameLimit; ++i) game.moves += i % 2 ? 'B' : 'a';
+    game.count = static_cast<std::int32_t>(game.moves.size());
+    const KeptGame before = game;
+    EXPECT_FALSE(FitKeptGame(&game));
+    EXPECT_EQ(game.moves, before.moves);
+    EXPECT_FALSE(game.folded);
 }
 
 TEST(KeptGame, SettingsRoundTripAndRefuseBadFiles)

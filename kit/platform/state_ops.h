@@ -8,11 +8,12 @@ namespace kit {
 struct StateOp {
     std::string place;
     std::string name;
+    std::string what;  // what the entry holds, in the stderr line: "the game", "the settings"
     bool remove = false;
     std::string data;
 };
 
-// Does it; the first failure of the run goes to stderr as one line, later ones quietly.
+// Does it; each distinct failure goes to stderr as one line, its repeats quietly.
 void DoStateOp(const StateOp& op);
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -11,11 +12,26 @@ namespace kit {
 // storage in the browser. Empty when there is none.
 std::string DefaultStatePlace();
 
-enum class StateRead { Missing, Read, TooLarge, Failed };
-// Reads entry `name` of the store at `place` whole into *data; more than `limit` bytes is TooLarge.
-StateRead ReadState(const std::string& place, const std::string& name, std::size_t limit, std::string* data);
+// One window keeps the game: the first to take the store's lock. Held: this one keeps, and the
+// temporary files that an earlier run left of `entries` were cleared; Elsewhere: another running
+// instance holds it; Failed: no lock could be made (an unwritable place), and the writes will
+// say why.
+enum class StateLock { Held, Elsewhere, Failed };
+StateLock LockStatePlace(const std::string& place, const std::vector<std::string>& entries);
+// Lets the lock go (an orderly end, or another place chosen).
+void UnlockStatePlace();
+
+// Missing: no entry. NotAFile: a link, FIFO, device or the like, never opened for reading (a
+// FIFO would block). Folder: a folder stands there. Unreadable: there, but cannot be read
+// (no permission, an I/O error); `why` says how.
+enum class StateRead { Missing, Read, TooLarge, NotAFile, Folder, Unreadable };
+// Reads entry `name` of the store at `place` whole into *data, never blocking; more than `limit`
+// bytes is TooLarge. *why, when given, names what stands there or the system's reason.
+StateRead ReadState(const std::string& place, const std::string& name, std::size_t limit, std::string* data,
+                    std::string* why = nullptr);
 // Replaces entry `name` with `data` so that at any instant the store holds the old entry or the
-// new one whole, never a part: the new one complete and flushed first, then put in place.
+// new one whole, never a part: the new one complete and flushed first in a temporary file of its
+// own, then put in place, and the place flushed.
 bool WriteStateAtomically(const std::string& place, const std::string& name, const std::string& data,
                           std::string* error);
 // Removes entry `name`; true when it is gone (or was never there).

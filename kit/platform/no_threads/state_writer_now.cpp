@@ -4,14 +4,14 @@
 
 namespace kit {
 
-void QueueStateWrite(const std::string& place, const std::string& name, std::string data)
+void QueueStateWrite(const std::string& place, const std::string& name, const std::string& what, std::string data)
 {
-    DoStateOp(StateOp{place, name, false, std::move(data)});
+    DoStateOp(StateOp{place, name, what, false, std::move(data)});
 }
 
-void QueueStateRemove(const std::string& place, const std::string& name)
+void QueueStateRemove(const std::string& place, const std::string& name, const std::string& what)
 {
-    DoStateOp(StateOp{place, name, true, {}});
+    DoStateOp(StateOp{place, name, what, true, {}});
 }
 
 void FinishStateWrites() {}

@@ -82,14 +82,14 @@ Writer& TheWriter()
 
 }  // namespace
 
-void QueueStateWrite(const std::string& place, const std::string& name, std::string data)
+void QueueStateWrite(const std::string& place, const std::string& name, const std::string& what, std::string data)
 {
-    TheWriter().Queue(StateOp{place, name, false, std::move(data)});
+    TheWriter().Queue(StateOp{place, name, what, false, std::move(data)});
 }
 
-void QueueStateRemove(const std::string& place, const std::string& name)
+void QueueStateRemove(const std::string& place, const std::string& name, const std::string& what)
 {
-    TheWriter().Queue(StateOp{place, name, true, {}});
+    TheWriter().Queue(StateOp{place, name, what, true, {}});
 }
 
 void FinishStateWrites() { TheWriter().Finish(); }

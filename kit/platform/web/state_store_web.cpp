@@ -1,4 +1,4 @@
-// The store in the browser: the page's localStorage, one key per entry, each replaced by one setItem.
+// The store in the browser: the page's localStorage, one key per entry, each replaced by one setItem; the tab touched last keeps.
 #include "kit/platform/state_store.h"
 
 #include <emscripten.h>
@@ -38,18 +38,61 @@ EM_JS(int, web_state_set, (const char* key, const char* value), {
     }
 });
 
+// Two tabs on one storage: the one the player touched last keeps its game, the other writes
+// nothing, so the kept game is always one tab's whole. The page claims the store at start and at
+// every press, click, touch or key (listened to on the window, never taken from the game); its
+// writes check the claim each time.
+EM_JS(void, web_state_claim, (), {
+    try {
+        if (typeof window === 'undefined' || typeof localStorage === 'undefined') return;
+        const id = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+        Module['quorentaStoreId'] = id;
+        const claim = () => {
+            try {
+                if (localStorage.getItem('quorenta/keeper') !== id) localStorage.setItem('quorenta/keeper', id);
+            } catch (e) {
+            }
+        };
+        claim();
+        for (const type of ['pointerdown', 'touchstart', 'keydown']) {
+            window.addEventListener(type, claim, {capture: true, passive: true});
+        }
+    } catch (e) {
+    }
+});
+
+// 1 while this page keeps (or nothing claims the store), 0 while another tab does.
+EM_JS(int, web_state_keeps, (), {
+    try {
+        const id = Module['quorentaStoreId'];
+        if (!id || typeof localStorage === 'undefined') return 1;
+        const keeper = localStorage.getItem('quorenta/keeper');
+        return keeper === null || keeper === id ? 1 : 0;
+    } catch (e) {
+        return 1;
+    }
+});
+
 std::string Key(const std::string& name) { return "quorenta/" + name; }
 
 }  // namespace
 
 std::string DefaultStatePlace() { return "localStorage"; }
 
-StateRead ReadState(const std::string&, const std::string& name, std::size_t limit, std::string* data)
+StateLock LockStatePlace(const std::string&, const std::vector<std::string>&)
+{
+    web_state_claim();
+    return StateLock::Held;
+}
+
+void UnlockStatePlace() {}
+
+StateRead ReadState(const std::string&, const std::string& name, std::size_t limit, std::string* data, std::string*)
 {
     char* value = nullptr;
     const int n = web_state_get(Key(name).c_str(), &value);
-    if (n == -2) return StateRead::Missing;
-    if (n < 0) return StateRead::Failed;
+    // No storage at all (private mode, blocked, Node) holds nothing; the first write says so.
+    if (n < 0) return StateRead::Missing;
     data->assign(value, static_cast<std::size_t>(n));
     std::free(value);
     return data->size() > limit ? StateRead::TooLarge : StateRead::Read;
@@ -57,6 +100,8 @@ StateRead ReadState(const std::string&, const std::string& name, std::size_t lim
 
 bool WriteStateAtomically(const std::string&, const std::string& name, const std::string& data, std::string* error)
 {
+    // The tab touched last keeps its game; this one's writes would mix the two.
+    if (!web_state_keeps()) return true;
     if (web_state_set(Key(name).c_str(), data.c_str())) return true;
     *error = "the page's storage refused it";
     return false;
@@ -64,6 +109,7 @@ bool WriteStateAtomically(const std::string&, const std::string& name, const std
 
 bool RemoveState(const std::string&, const std::string& name, std::string* error)
 {
+    if (!web_state_keeps()) return true;
     if (web_state_set(Key(name).c_str(), nullptr)) return true;
     *error = "the page's storage refused it";
     return false;
@@ -72,7 +118,7 @@ bool RemoveState(const std::string&, const std::string& name, std::string* error
 std::string SetStateAside(const std::string& place, const std::string& name)
 {
     std::string data;
-    if (ReadState(place, name, static_cast<std::size_t>(-1) / 2, &data) != StateRead::Read) return {};
+    if (ReadState(place, name, static_cast<std::size_t>(-1) / 2, &data, nullptr) != StateRead::Read) return {};
     std::string error;
     if (!WriteStateAtomically(place, name + ".bad", data, &error) || !RemoveState(place, name, &error)) return {};
     return Key(name) + ".bad";
