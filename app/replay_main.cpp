@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
     "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR]\n"
     "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
-    "             F pad BUTTON [down|up] | F pad stick X Y | F close\n";
+    "             F pad BUTTON [down|up] | F pad stick X Y | F touch [down|move|up] X Y | F close\n";
 
 int Usage(const char* problem)
 {

@@ -32,10 +32,14 @@ void sGameMain::PrepareStep()
         if (prepFrame == 0) {
             playState = PlayState::kWipe;
             prepStage = PrepStage::kWipe;
+            // A page cannot end, so its quit waits for the question; for a game brought back the
+            // question can be asked as soon as the board shows.
+            if (KitProgramCanEnd() == 0 && IsResumedGame(*this)) KitCloseEndsProgram(0);
         } else if (prepFrame == 60) {
-            // From here on the close button only raises a request, which play turns into a question.
+            // From here on the close button only raises a request, which play turns into a question
+            // (unless the player has already quit during the wipe).
             prepStage = PrepStage::kDone;
-            KitCloseEndsProgram(0);
+            if (!quitting) KitCloseEndsProgram(0);
             // A game brought back goes on where it was left; its player has read the instructions.
             playState = IsResumedGame(*this) ? PlayState::kPlaying : PlayState::kInstructions;
             return;

@@ -60,6 +60,13 @@ TEST(Dialog, KeysAndMouseAnswerTheQuestion)
         // A tap reads down twice: pressed at 203 and 204, released at 205.
         {"203 tap 244 368 1\n", "205 answer yes"},
         {"203 tap 396 368 1\n", "205 answer no"},
+        // A finger's tap answers as the click does, though the pointer leaves the frame after it.
+        {"203 touch 244 368\n", "205 answer yes"},
+        {"203 touch down 396 368\n203 touch up 396 368\n", "205 answer no"},
+        // A quick click is not lost when the mouse moves on before its release is read.
+        {"203 tap 396 368 1\n204 10 10 0\n", "205 answer no"},
+        // A long press is the right button, which answers nothing.
+        {"203 touch down 244 368\n250 touch up 244 368\n253 key N\n", "253 answer no"},
         // A press on one button released on the other answers nothing.
         {"203 244 368 1\n206 396 368 1\n207 396 368 0\n209 key N\n", "209 answer no"},
         // Another close press, or keys the box has no use for, leave the question open.

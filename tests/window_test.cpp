@@ -1,4 +1,4 @@
-// The real game binary in a real X window (Xvfb): mouse input, pictures, no audio device and no display.
+// The real game binary in a real X window (Xvfb): mouse, keys, pad and touch input, pictures, no audio device and no display.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -28,6 +28,7 @@
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/game_plan.h"
+#include "tests/support/hands_table.h"
 #include "tests/support/key_plan.h"
 #include "tests/support/pixels.h"
 
@@ -326,19 +327,22 @@ protected:
                << " pixels differ); see " << kept;
     }
 
-    // The game with a virtual game controller (tests/virtual_pad_game.cpp), which it plugs in once
-    // the game has started its controllers; PadLine then works it.
-    void StartGameWithVirtualPad()
+    // The game with a virtual game controller and touch screen (tests/virtual_input_game.cpp),
+    // which plugs the controller in once the game has started its controllers; PadLine then
+    // works them. Each start has a pipe of its own.
+    void StartGameWithVirtualInput()
     {
-        const fs::path fifo = dir_ / "pad";
+        const fs::path fifo = dir_ / ("input-" + std::to_string(++starts_));
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        if (padFd_ >= 0) close(padFd_);
         // Read and write: lines wait in the pipe until the game opens it, and no open blocks.
         padFd_ = open(fifo.c_str(), O_RDWR);
         ASSERT_GE(padFd_, 0);
-        StartGame("dummy", {QUORENTA_VIRTUAL_PAD, fifo.string()});
+        StartGame("dummy", {QUORENTA_VIRTUAL_INPUT, fifo.string()});
     }
 
-    // A line for the virtual controller: "press a", "release a", "stick X Y", "unplug".
+    // A line for the virtual devices: "press a", "release a", "stick X Y", "unplug", "touch X Y",
+    // "touch down X Y", "touch up X Y".
     void PadLine(const std::string& line)
     {
         const std::string text = line + "\n";
@@ -367,6 +371,7 @@ protected:
     unsigned long window_ = 0;
     bool quickClicks_ = false;
     int padFd_ = -1;
+    int starts_ = 0;
 };
 
 // Headless pictures of the steps the window test takes, keyed by name.
@@ -718,7 +723,7 @@ TEST_F(RealWindow, VirtualControllerPluggedInDuringTheGameOpensAGameAndTurnsAHex
     const auto screens = StepScreens(steps, dir_);
     ASSERT_EQ(screens.size(), steps.size());
 
-    StartGameWithVirtualPad();
+    StartGameWithVirtualInput();
     WaitForScreen("title", TitleScreen(dir_));
     ASSERT_EQ(Xdo("windowfocus --sync " + std::to_string(window_)), 0);  // SDL drops a controller's presses otherwise
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -739,6 +744,97 @@ TEST_F(RealWindow, VirtualControllerPluggedInDuringTheGameOpensAGameAndTurnsAHex
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(Xdo("key --window " + std::to_string(window_) + " y"), 0);
     EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
+}
+
+// The questions by every hand the window takes, as tests/hands_table.txt has them: the mouse and
+// a quick click (xdotool), a finger's tap and long press (SDL's touch events and the mouse SDL
+// makes from them), the keys and the pad. 続きから at the start, and the quit question over the
+// game it brings back.
+TEST_F(RealWindow, QuestionsAnswerToEveryHandOfTheTable)
+{
+    std::vector<HandsRow> rows;
+    for (const HandsRow& row : ReadHandsTable(fs::path(QUORENTA_SOURCE_DIR) / "tests/hands_table.txt")) {
+        if (row.from == "resume" || row.from == "quit") rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 4u);
+
+    // A game one turn in, kept by the runner, and the runner's pictures from copies of it.
+    const fs::path kept = dir_ / "kept";
+    std::string output;
+    WriteFileBytes(dir_ / "keep.txt", "140 tap 5 635 1\n160 tap 320 400 1\n");
+    ASSERT_EQ(RunCommand(ReplayCommand("--state " + ShellQuote(kept.string()) + " --input " +
+                                           ShellQuote((dir_ / "keep.txt").string()) + " --frames 190",
+                                       "QUORENTA_TEST_GAME=0:0 QUORENTA_SEED=" + std::to_string(kSeed)),
+                         &output),
+              0)
+        << output;
+    const auto keptShot = [&](const std::string& name, const std::string& input, int frame) {
+        const fs::path copy = dir_ / ("copy-" + name);
+        fs::copy(kept, copy, fs::copy_options::recursive);
+        WriteFileBytes(dir_ / (name + ".txt"), input);
+        std::string out;
+        EXPECT_EQ(RunCommand(ReplayCommand("--state " + ShellQuote(copy.string()) + " --answer input --input " +
+                                               ShellQuote((dir_ / (name + ".txt")).string()) + " --frames " +
+                                               std::to_string(frame) + ShotOption(frame, dir_ / (name + ".ref.png"))),
+                             &out),
+                  0)
+            << out;
+        return ReadPngRgb(dir_ / (name + ".ref.png"));
+    };
+    const auto resumeQuestion = keptShot("resume", "", 30);
+    const auto resumed = keptShot("resumed", "5 key Y\n", 250);
+    const auto quitQuestion = keptShot("quit", "5 key Y\n250 key Escape\n", 255);
+    const auto title = TitleScreen(dir_);
+
+    for (const HandsRow& row : rows) {
+        for (std::size_t kind = 0; kind < kHandKinds.size(); ++kind) {
+            const std::string& cell = row.cells[kind];
+            if (cell == "-") continue;
+            SCOPED_TRACE(row.name + " by " + kHandKinds[kind]);
+            fs::remove_all(dir_ / "state");
+            fs::copy(kept, dir_ / "state", fs::copy_options::recursive);
+            StartGameWithVirtualInput();
+            const std::string w = std::to_string(window_);
+            WaitForScreen("question", resumeQuestion);
+            ASSERT_EQ(Xdo("windowfocus --sync " + w), 0);  // SDL drops a controller's presses otherwise
+            const std::vector<std::uint32_t>* question = &resumeQuestion;
+            if (row.from == "quit") {
+                ASSERT_EQ(Xdo("key --window " + w + " y"), 0);
+                WaitForScreen("resumed", resumed, kClock);
+                ASSERT_EQ(Xdo("key --window " + w + " Escape"), 0);
+                WaitForScreen("quit-question", quitQuestion, kClock);
+                question = &quitQuestion;
+            }
+            const std::string point = std::to_string(row.x) + " " + std::to_string(row.y);
+            const std::string& name = kHandKinds[kind];
+            if (name == "mouse" || name == "quick") {
+                // No move back to rest afterwards: はい may have closed the window by then.
+                ASSERT_EQ(Xdo("mousemove --window " + w + " " + point + " sleep 0.1" +
+                              (name == "quick" ? " click 1" : " mousedown 1 sleep 0.2 mouseup 1")),
+                          0);
+            } else if (name == "tap") {
+                PadLine("touch " + point);
+            } else if (name == "long") {
+                PadLine("touch down " + point);
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                PadLine("touch up " + point);
+            } else if (name == "keys") {
+                ASSERT_EQ(Xdo("key --window " + w + " " + std::string(1, static_cast<char>(cell[0] - 'A' + 'a'))), 0);
+            } else {
+                PadPress(cell);
+            }
+            if (cell == "nothing") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                WaitForScreen("still-asking", *question, kClock, 5);
+            } else if (row.name == "quit-yes") {
+                EXPECT_EQ(game_->Wait(30), 0) << "はい ends the game";
+            } else {
+                Rest();
+                WaitForScreen("answered", row.name == "resume-no" ? title : resumed, kClock);
+            }
+            game_.reset();
+        }
+    }
 }
 
 TEST_F(RealWindow, NoAudioDeviceRunsSilentlyAndClosesWithStatusZero)

@@ -56,6 +56,18 @@ var Module = (function () {
     if (game().quit) game().quit();
     canvas.focus();
   });
+  // Tab from the last of the page's buttons goes back into the game, on to its first thing
+  // (Shift+Tab from the first one comes back by itself: the canvas is before them).
+  buttons.addEventListener('keydown', function (e) {
+    if (e.key !== 'Tab' || e.shiftKey) return;
+    var usable = Array.prototype.filter.call(buttons.querySelectorAll('button'), function (b) {
+      return !b.disabled && !b.hidden;
+    });
+    if (usable[usable.length - 1] !== e.target) return;
+    e.preventDefault();
+    canvas.focus();
+    if (game().tabIn) game().tabIn();
+  });
   var root = document.documentElement;
   var canFull = !!(document.fullscreenEnabled && root.requestFullscreen);
   fullButton.hidden = !canFull;

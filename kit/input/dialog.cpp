@@ -40,6 +40,7 @@ struct Dialog {
     int focus = 0;
     int hover = -1;
     int pressedOn = -1;   // the button a press began on, -1 none
+    bool tapped = false;  // that press was let go before it was read: a tap
     int answer = -1;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -144,7 +145,10 @@ void Draw(const Dialog& d, const std::uint32_t* under, Font* font)
     }
 }
 
-// The mouse: a button answers when pressed and released on it.
+// The mouse: a button answers when pressed and released on it. A tap (a finger's, or a click
+// pressed and let go between two frames) was let go where it was pressed, though the latch
+// shows its release two readings later, by when the pointer may be elsewhere: a finger's has
+// left the frame.
 void TakeMouse(Dialog& d, int buttons, int* previous)
 {
     int x = 0;
@@ -156,13 +160,18 @@ void TakeMouse(Dialog& d, int buttons, int* previous)
     }
     const bool down = (buttons & 1) != 0;
     const bool wasDown = (*previous & 1) != 0;
-    if (down && !wasDown) d.pressedOn = d.hover;
+    if (down && !wasDown) {
+        d.pressedOn = d.hover;
+        d.tapped = (HeldButtons() & 1) == 0;
+    }
     if (!down && wasDown) {
-        if (d.pressedOn >= 0 && d.pressedOn == d.hover) {
-            d.answer = d.buttons[static_cast<std::size_t>(d.hover)].answer;
-            d.focus = d.hover;
+        const int releasedOn = d.tapped ? d.pressedOn : d.hover;
+        if (d.pressedOn >= 0 && d.pressedOn == releasedOn) {
+            d.answer = d.buttons[static_cast<std::size_t>(d.pressedOn)].answer;
+            d.focus = d.pressedOn;
         }
         d.pressedOn = -1;
+        d.tapped = false;
     }
     *previous = buttons;
 }

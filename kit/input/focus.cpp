@@ -170,6 +170,12 @@ bool FocusBack()
     return true;
 }
 
+bool FocusTabLeaves()
+{
+    const int count = static_cast<int>(Listed().points.size());
+    return count == 0 || focus == count - 1;
+}
+
 void FocusPointerMoved() { focus = -1; }
 
 void FocusPointer(int* x, int* y)

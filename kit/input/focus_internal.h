@@ -10,6 +10,9 @@ void FocusKeyUp(const char* name);
 // Escape or the pad's B: true when the screen on show takes it as "back" (it then waits for the
 // screen's KitFocusBack).
 bool FocusBack();
+// Whether Tab would go past the last thing the screen lists (or it lists none); a page's own
+// buttons come next there.
+bool FocusTabLeaves();
 // The pointer moved: a real mouse takes over from the focus.
 void FocusPointerMoved();
 // The kit's pointer for the game: the focus, a point a key acts on, or the real pointer.

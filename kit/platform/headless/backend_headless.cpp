@@ -15,15 +15,16 @@
 #include "kit/platform/frame_pacer.h"
 #include "kit/system/frame_times.h"
 #include "kit/input/input.h"
+#include "kit/input/touch_gestures.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
 
 namespace kit {
 namespace {
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend final : public Backend, private TouchGestures::Sink {
 public:
-    explicit HeadlessBackend(HeadlessOptions options) : options_(std::move(options))
+    explicit HeadlessBackend(HeadlessOptions options) : options_(std::move(options)), touch_(this)
     {
         // Lines take effect in frame order (file order among equal frames).
         lines_ = options_.input;
@@ -60,6 +61,8 @@ public:
     void Pump() override
     {
         const int frame = FrameNumber();
+        // As the page does: the frame's start lets a tapped pointer leave, then what came before it.
+        touch_.FrameStarted();
         while (next_ < lines_.size() && lines_[next_].frame <= frame) {
             const HeadlessInput& line = lines_[next_++];
             switch (line.kind) {
@@ -68,10 +71,12 @@ public:
                 if (next_ < lines_.size() && lines_[next_].frame <= frame && lines_[next_].kind == HeadlessInput::Mouse) {
                     break;
                 }
+                FeedTouchUsed(false);
                 FeedMotion(line.x, line.y);
                 FeedButtonState(line.buttons);
                 break;
             case HeadlessInput::Tap:
+                FeedTouchUsed(false);
                 FeedMotion(line.x, line.y);
                 FeedButtonDown(line.buttons);
                 FeedButtonUp(line.buttons);
@@ -107,10 +112,15 @@ public:
             case HeadlessInput::Close:
                 if (line.frame == frame) FeedClose();
                 break;
+            case HeadlessInput::Touch: Touch(line, frame); break;
             }
         }
+        touch_.Tick(Ms(frame));
         if (frame > options_.frames) FeedGone();
     }
+
+    // The clock a long press needs: the frames, at 60 a second.
+    void PollInput() override { touch_.Tick(Ms(FrameNumber())); }
 
     bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
     {
@@ -164,11 +174,37 @@ public:
     }
 
 private:
+    static double Ms(int frame) { return frame * 1000.0 / 60.0; }
+
+    // A finger as the page feeds it: down, moved, lifted (both for a tap).
+    void Touch(const HeadlessInput& line, int frame)
+    {
+        const double ms = Ms(frame);
+        if (line.buttons & 1) {
+            FeedTouchUsed(true);
+            touch_.Down(line.x, line.y, ms);
+        }
+        if (line.buttons == 0) touch_.Move(line.x, line.y, ms);
+        if (line.buttons & 2) touch_.Up(line.x, line.y, ms);
+    }
+
+    void Motion(int x, int y) override { FeedMotion(x, y); }
+
+    void Button(int button, bool down) override
+    {
+        if (down) {
+            FeedButtonDown(button);
+        } else {
+            FeedButtonUp(button);
+        }
+    }
+
     HeadlessOptions options_;
     std::vector<HeadlessInput> lines_;
     std::size_t next_ = 0;
     std::FILE* events_ = nullptr;
     FramePacer pacer_;
+    TouchGestures touch_;
 };
 
 bool ParseInt(const std::string& word, int* out)
@@ -226,6 +262,16 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
                 ok = parts[3] == "down" || parts[3] == "up";
                 line.buttons = parts[3] == "down" ? 1 : 2;
             }
+        } else if (ok && (parts.size() == 4 || parts.size() == 5) && parts[1] == "touch") {
+            // "touch X Y" a tap; "touch down|move|up X Y" one part of a touch.
+            line.kind = HeadlessInput::Touch;
+            const std::size_t at = parts.size() - 2;
+            line.buttons = 3;
+            if (parts.size() == 5) {
+                ok = parts[2] == "down" || parts[2] == "move" || parts[2] == "up";
+                line.buttons = parts[2] == "down" ? 1 : parts[2] == "up" ? 2 : 0;
+            }
+            ok = ok && ParseInt(parts[at], &line.x) && ParseInt(parts[at + 1], &line.y);
         } else if (ok && parts.size() == 5 && parts[1] == "tap") {
             line.kind = HeadlessInput::Tap;
             ok = ParseInt(parts[2], &line.x) && ParseInt(parts[3], &line.y) &&
@@ -239,7 +285,7 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
         if (!ok) {
             *error = "line " + std::to_string(number) +
                      ": expected 'F X Y B', 'F tap X Y B', 'F key NAME', 'F keyup NAME', 'F pad BUTTON [down|up]', "
-                     "'F pad stick X Y' or 'F close': " + raw;
+                     "'F pad stick X Y', 'F touch [down|move|up] X Y' or 'F close': " + raw;
             return false;
         }
         out->push_back(line);

@@ -1,4 +1,4 @@
-// The window backend on SDL2: a resizable letterboxed window, mouse, audio device, message boxes, pacing.
+// The window backend on SDL2: a resizable letterboxed window, mouse and touch, audio device, message boxes, pacing.
 #include <SDL.h>
 #include <png.h>
 
@@ -18,6 +18,7 @@
 #include "kit/platform/sdl/scale_smooth.h"
 #include "kit/system/frame_times.h"
 #include "kit/input/input.h"
+#include "kit/input/touch_gestures.h"
 #include "kit/kit.h"
 
 extern const unsigned char kWindowIconPng[];
@@ -70,8 +71,9 @@ int ToFrame(double value)
     return static_cast<int>(std::clamp(floored, -1e9, 1e9));
 }
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, private TouchGestures::Sink {
 public:
+    SdlBackend() : touch_(this) {}
     // KitShutdown closes everything. Nothing is done here: at exit after a lost X
     // connection, SDL calls on the dead display would never return.
     ~SdlBackend() override = default;
@@ -136,6 +138,7 @@ public:
     void Pump() override
     {
         SDL_Event event;
+        touch_.FrameStarted();
         if (!PumpedJustNow()) PumpDisplay();
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
         if (WindowDestroyedFromOutside()) FeedGone();
@@ -159,11 +162,12 @@ public:
             }
         }
         if (pausing) PausePads(false);
+        touch_.Tick(SDL_GetTicks());
         FeedPointer();
     }
 
-    // Button events that came in since the pump, taken out of the queue ahead of the rest,
-    // so the reading sees every press.
+    // Button and finger events that came in since the pump, taken out of the queue ahead of
+    // the rest, so the reading sees every press.
     void PollInput() override
     {
         PumpDisplay();
@@ -172,6 +176,10 @@ public:
         while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP)) > 0) {
             for (int i = 0; i < count; ++i) Handle(events[i]);
         }
+        while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FINGERDOWN, SDL_FINGERMOTION)) > 0) {
+            for (int i = 0; i < count; ++i) Handle(events[i]);
+        }
+        touch_.Tick(SDL_GetTicks());
         FeedPointer();
     }
 
@@ -209,10 +217,11 @@ public:
         return true;
     }
 
-    // The pointer in frame pixels, fed to the kit.
+    // The pointer in frame pixels, fed to the kit; after a touch the finger's (or none, once it
+    // has left) until the mouse itself moves.
     void FeedPointer()
     {
-        if (!window_) return;
+        if (!window_ || touchPointer_) return;
         int ww = 0;
         int wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
@@ -467,8 +476,11 @@ private:
         case SDL_QUIT: FeedGone(); return;  // a signal or the session ending, not the close button
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // SDL's mouse made from a finger: the finger's own events stand for it.
+            if (event.button.which == SDL_TOUCH_MOUSEID) return;
             const int button = ButtonBit(event.button.button);
             if (button == 0) return;
+            if (event.type == SDL_MOUSEBUTTONDOWN) MouseTakesOver();
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 FeedButtonDown(button);
             } else {
@@ -481,6 +493,12 @@ private:
                     (event.key.keysym.mod & KMOD_SHIFT) != 0, event.key.repeat != 0);
             return;
         case SDL_KEYUP: FeedKeyUp(SDL_GetKeyName(event.key.keysym.sym)); return;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) MouseTakesOver();
+            return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: Finger(event.type, event.tfinger); return;
         case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which); return;
         case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which); return;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -500,6 +518,7 @@ private:
         case SDL_WINDOWEVENT_SIZE_CHANGED: wholeNext_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             paused_ = true;
+            touch_.Cancel();
             WindowHidden();  // the game in progress is kept, clock and all
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: paused_ = false; break;
@@ -515,6 +534,53 @@ private:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: FitToDisplay(event.window.data1); break;
 #endif
         default: break;
+        }
+    }
+
+    // A touch screen as the page takes one: a tap a left click, a long press a right click, the
+    // first finger the pointer; the others are no second pointer.
+    void Finger(Uint32 type, const SDL_TouchFingerEvent& finger)
+    {
+        if (!window_) return;
+        if (type == SDL_FINGERDOWN && !touch_.Touching()) {
+            fingerId_ = finger.fingerId;
+            touchPointer_ = true;
+            FeedTouchUsed(true);
+        } else if (!touch_.Touching() || finger.fingerId != fingerId_) {
+            return;
+        }
+        int ww = 0;
+        int wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Letterbox box = Fit(ww, wh);
+        const int x = ToFrame((finger.x * ww - box.left) / box.scale);
+        const int y = ToFrame((finger.y * wh - box.top) / box.scale);
+        const double ms = finger.timestamp;
+        if (type == SDL_FINGERDOWN) {
+            touch_.Down(x, y, ms);
+        } else if (type == SDL_FINGERMOTION) {
+            touch_.Move(x, y, ms);
+        } else {
+            touch_.Up(x, y, ms);
+        }
+    }
+
+    // The mouse moved or pressed by itself: the pointer is the mouse's again.
+    void MouseTakesOver()
+    {
+        if (!touchPointer_ || touch_.Touching()) return;
+        touchPointer_ = false;
+        FeedTouchUsed(false);
+    }
+
+    void Motion(int x, int y) override { FeedMotion(x, y); }
+
+    void Button(int button, bool down) override
+    {
+        if (down) {
+            FeedButtonDown(button);
+        } else {
+            FeedButtonUp(button);
         }
     }
 
@@ -710,6 +776,9 @@ private:
     Clock::time_point lastPump_{};
     Clock::time_point lastFullPump_{};
     Clock::time_point quietWaitEnded_{};
+    TouchGestures touch_;
+    SDL_FingerID fingerId_ = 0;
+    bool touchPointer_ = false;  // the pointer is the finger's, until the mouse moves
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "kit/platform/frame_pacer.h"
 #include "kit/system/frame_times.h"
 #include "kit/input/dialog_internal.h"
+#include "kit/input/focus_internal.h"
 #include "kit/input/input.h"
 #include "kit/input/keys_internal.h"
 #include "kit/kit.h"
@@ -64,8 +65,9 @@ int web_file_coming(const char* path);
 void web_wait_file(const char* path);
 // Lets the page have its turn in the middle of a long job (an async import).
 void web_yield();
-// The page's own buttons follow the game: sound muted, the quit question there to ask.
-void web_page_state(int muted, int canQuit);
+// The page's own buttons follow the game: sound muted, the quit question there to ask, and
+// whether Tab on the canvas goes on to them (past the game's last thing).
+void web_page_state(int muted, int canQuit, int tabLeaves);
 }
 
 namespace kit {
@@ -494,13 +496,14 @@ private:
         }
     }
 
-    // Tells the page when the sound or the question's availability changed.
+    // Tells the page when the sound, the question's availability or Tab's way changed.
     void ShowPageState()
     {
-        const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !DialogOpen() ? 2 : 0);
+        const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !DialogOpen() ? 2 : 0) |
+                          (!DialogOpen() && FocusTabLeaves() ? 4 : 0);
         if (state == pageState_) return;
         pageState_ = state;
-        web_page_state(state & 1, (state >> 1) & 1);
+        web_page_state(state & 1, (state >> 1) & 1, (state >> 2) & 1);
     }
 
     // The page tells no controller events but their plugging: they are read once a frame, and

@@ -102,6 +102,11 @@ mergeInto(LibraryManager.library, {
     function key(e, down) {
       var name = webKeyNames[e.key];
       if (!name) return;
+      // On the page's own buttons Tab, Enter and Space are theirs; Tab past the game's last thing
+      // leaves the canvas for them.
+      var onButton = e.target && e.target.tagName == 'BUTTON';
+      if ((name == 'Tab' || name == 'Return' || name == 'Space') && onButton) return;
+      if (name == 'Tab' && !e.shiftKey && e.target == canvas && web.tabLeaves) return;
       var alt = e.altKey ? 1 : 0, shift = e.shiftKey ? 1 : 0, repeat = e.repeat ? 1 : 0;
       webFeed(web, function() {
         var bytes = lengthBytesUTF8(name) + 1;
@@ -136,6 +141,15 @@ mergeInto(LibraryManager.library, {
       webFeed(web, function() { _quorenta_web_mute(); });
     };
     web.quit = function() { webFeed(web, function() { _quorenta_web_quit(); }); };
+    // Tab from the page's last button back into the game: on to its first thing, as Tab there goes.
+    web.tabIn = function() {
+      webFeed(web, function() {
+        var text = _malloc(4);
+        stringToUTF8('Tab', text, 4);
+        _quorenta_web_key(text, 0, 0, 0);
+        _free(text);
+      }, 'down');
+    };
     // A page may be closed or frozen once hidden, without another word: the game in progress is
     // kept now, clock and all.
     listen(document, 'visibilitychange', function() {
@@ -187,8 +201,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[(state >> 2) + 2] = y;
   },
 
-  web_page_state__sig: 'vii',
-  web_page_state: function(muted, canQuit) {
+  web_page_state__sig: 'viii',
+  web_page_state: function(muted, canQuit, tabLeaves) {
+    var web = Module['quorentaWeb'];
+    if (web) web.tabLeaves = !!tabLeaves;
     if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit);
   },
 
