@@ -46,6 +46,9 @@ struct Rect {
     int x1, y1, x2, y2;
 };
 
+// The status bar's clock line, which the window and the runner show at their own times.
+constexpr Rect kClockRect = {0, 34, 384, 64};
+
 // A child process with its own environment changes; killed if still running at the end.
 class Child {
 public:
@@ -327,6 +330,41 @@ protected:
                << " pixels differ); see " << kept;
     }
 
+    // Waits until the status bar's clock moves on from what it shows now: the game is in play, past
+    // the opening wipe, whose last frame looks like play but still lets the close end the game.
+    void WaitForTheClockToMove(double seconds = 30)
+    {
+        const fs::path shot = dir_ / "clock.png";
+        const auto grab = [&]() {
+            std::string output;
+            if (RunCommand("DISPLAY=" + display_ + " timeout 30 import -window " + std::to_string(window_) + " png:" +
+                               ShellQuote(shot.string()),
+                           &output) != 0) {
+                return std::vector<std::uint32_t>{};
+            }
+            return ReadPngRgb(shot);
+        };
+        const auto clock = [](const std::vector<std::uint32_t>& pixels) {
+            std::vector<std::uint32_t> part;
+            const Rect r = kClockRect;
+            if (pixels.size() != 640u * 640u) return part;
+            for (int y = r.y1; y < r.y2; ++y) {
+                part.insert(part.end(), pixels.begin() + y * 640 + r.x1, pixels.begin() + y * 640 + r.x2);
+            }
+            return part;
+        };
+        const std::vector<std::uint32_t> first = clock(grab());
+        ASSERT_FALSE(first.empty()) << "no picture of the window";
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            ASSERT_TRUE(game_->Running()) << "the game ended early: " << ReadFileBytes(dir_ / "game.log");
+            const std::vector<std::uint32_t> now = clock(grab());
+            if (!now.empty() && now != first) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        FAIL() << "the clock never moved";
+    }
+
     // The game with a virtual game controller and touch screen (tests/virtual_input_game.cpp),
     // which plugs the controller in once the game has started its controllers; PadLine then
     // works them. Each start has a pipe of its own.
@@ -408,7 +446,7 @@ std::map<std::string, std::vector<std::uint32_t>> HeadlessScreens(const GamePlan
 }
 
 // Moving pictures are masked: the play clock, the time on the results, the blinking prompt.
-const std::vector<Rect> kClock = {{0, 34, 384, 64}};
+const std::vector<Rect> kClock = {kClockRect};
 const std::vector<Rect> kResultTime = {{160, 568, 352, 640}};
 const std::vector<Rect> kPrompt = {{0, 420, 640, 452}};
 
@@ -741,9 +779,14 @@ TEST_F(RealWindow, VirtualControllerPluggedInDuringTheGameOpensAGameAndTurnsAHex
     // Start asks the quit question, as Escape does; yes ends the game.
     PadPress("start");
     PadLine("unplug");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(Xdo("key --window " + std::to_string(window_) + " y"), 0);
-    EXPECT_EQ(game_->Wait(30), 0) << ReadFileBytes(dir_ / "game.log");
+    // Y means nothing but はい, so it is pressed until the question has come up and taken it: a
+    // busy machine may show the question late.
+    int status = -1;
+    for (int tries = 0; tries < 30 && status < 0; ++tries) {
+        Xdo("key --window " + std::to_string(window_) + " y");  // fails only once the window has gone
+        status = game_->Wait(1);
+    }
+    EXPECT_EQ(status, 0) << ReadFileBytes(dir_ / "game.log");
 }
 
 // The questions by every hand the window takes, as tests/hands_table.txt has them: the mouse and
@@ -801,6 +844,7 @@ TEST_F(RealWindow, QuestionsAnswerToEveryHandOfTheTable)
             if (row.from == "quit") {
                 ASSERT_EQ(Xdo("key --window " + w + " y"), 0);
                 WaitForScreen("resumed", resumed, kClock);
+                WaitForTheClockToMove();
                 ASSERT_EQ(Xdo("key --window " + w + " Escape"), 0);
                 WaitForScreen("quit-question", quitQuestion, kClock);
                 question = &quitQuestion;
