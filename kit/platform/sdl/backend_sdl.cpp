@@ -542,6 +542,9 @@ private:
     void Finger(Uint32 type, const SDL_TouchFingerEvent& finger)
     {
         if (!window_) return;
+        // A touchpad's fingers (where SDL reports them) move the mouse, which stands for them.
+        const SDL_TouchDeviceType device = SDL_GetTouchDeviceType(finger.touchId);
+        if (device == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || device == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) return;
         if (type == SDL_FINGERDOWN && !touch_.Touching()) {
             fingerId_ = finger.fingerId;
             touchPointer_ = true;
