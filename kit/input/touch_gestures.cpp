@@ -3,7 +3,30 @@
 
 #include <cstdlib>
 
+#include "kit/input/input.h"
+
 namespace kit {
+namespace {
+
+// Where every backend's touches go.
+class KitInputSink final : public TouchGestures::Sink {
+public:
+    void Motion(int x, int y) override { FeedMotion(x, y); }
+    void Button(int button, bool down) override
+    {
+        if (down) {
+            FeedButtonDown(button);
+        } else {
+            FeedButtonUp(button);
+        }
+    }
+};
+
+KitInputSink kitInput;
+
+}  // namespace
+
+TouchGestures::TouchGestures() : sink_(&kitInput) {}
 
 void TouchGestures::Down(int x, int y, double ms)
 {

@@ -24,6 +24,8 @@ public:
     static constexpr int kSlop = 16;  // frame pixels a finger may wander and still tap
     static constexpr int kOutside = -1;
 
+    // Into the kit's input path, as every backend's touches go.
+    TouchGestures();
     explicit TouchGestures(Sink* sink) : sink_(sink) {}
 
     void Down(int x, int y, double ms);

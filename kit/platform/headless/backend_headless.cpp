@@ -22,9 +22,9 @@
 namespace kit {
 namespace {
 
-class HeadlessBackend final : public Backend, private TouchGestures::Sink {
+class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(HeadlessOptions options) : options_(std::move(options)), touch_(this)
+    explicit HeadlessBackend(HeadlessOptions options) : options_(std::move(options))
     {
         // Lines take effect in frame order (file order among equal frames).
         lines_ = options_.input;
@@ -188,16 +188,6 @@ private:
         if (line.buttons & 2) touch_.Up(line.x, line.y, ms);
     }
 
-    void Motion(int x, int y) override { FeedMotion(x, y); }
-
-    void Button(int button, bool down) override
-    {
-        if (down) {
-            FeedButtonDown(button);
-        } else {
-            FeedButtonUp(button);
-        }
-    }
 
     HeadlessOptions options_;
     std::vector<HeadlessInput> lines_;

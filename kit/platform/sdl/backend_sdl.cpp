@@ -71,9 +71,8 @@ int ToFrame(double value)
     return static_cast<int>(std::clamp(floored, -1e9, 1e9));
 }
 
-class SdlBackend final : public Backend, private TouchGestures::Sink {
+class SdlBackend final : public Backend {
 public:
-    SdlBackend() : touch_(this) {}
     // KitShutdown closes everything. Nothing is done here: at exit after a lost X
     // connection, SDL calls on the dead display would never return.
     ~SdlBackend() override = default;
@@ -576,16 +575,6 @@ private:
         FeedTouchUsed(false);
     }
 
-    void Motion(int x, int y) override { FeedMotion(x, y); }
-
-    void Button(int button, bool down) override
-    {
-        if (down) {
-            FeedButtonDown(button);
-        } else {
-            FeedButtonUp(button);
-        }
-    }
 
     static int ButtonBit(Uint8 button)
     {

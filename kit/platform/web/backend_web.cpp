@@ -99,9 +99,9 @@ double PageMilliseconds(FramePacer::Clock::time_point t)
 class WebBackend;
 WebBackend* active = nullptr;
 
-class WebBackend final : public Backend, private TouchGestures::Sink, private LateFiles {
+class WebBackend final : public Backend, private LateFiles {
 public:
-    WebBackend() : touch_(this), rgba_(KIT_FRAME_SIZE * KIT_FRAME_SIZE) {}
+    WebBackend() : rgba_(KIT_FRAME_SIZE * KIT_FRAME_SIZE) {}
     ~WebBackend() override
     {
         if (active == this) {
@@ -485,16 +485,6 @@ private:
         return true;
     }
 
-    void Motion(int x, int y) override { FeedMotion(x, y); }
-
-    void Button(int button, bool down) override
-    {
-        if (down) {
-            FeedButtonDown(button);
-        } else {
-            FeedButtonUp(button);
-        }
-    }
 
     // Tells the page when the sound, the question's availability or Tab's way changed.
     void ShowPageState()
