@@ -152,15 +152,15 @@ void UseStatePlace(const std::string& where)
     kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
 }
 
-void StartKeeping()
+void StartKeeping(bool offering)
 {
     if (otherWindow && !otherWindowTold) {
         otherWindowTold = true;
         KitMessageBox("別のウィンドウが保存中のため、このゲームは保存されません。", "お知らせ", KIT_MESSAGE_OK);
     }
-    // What stands at the kept game's place is looked at now, whichever scene comes first: a
-    // folder or an unreadable file is reported at once, a link or FIFO set aside.
-    if (place.empty() || !keeping) return;
+    // When a given scene comes first, no offer reads the kept game's place: it is looked at here,
+    // so a folder or an unreadable file is still reported at once, a link or FIFO set aside.
+    if (offering || place.empty() || !keeping) return;
     std::string text;
     std::string why;
     const kit::StateRead read = kit::ReadState(place, kGameEntry, kKeptGameLimit, &text, &why);

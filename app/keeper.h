@@ -14,8 +14,9 @@ void UseStatePlace(const std::string& place);
 // After the kit has started: muted and full screen as the player left them.
 void RestoreSettings();
 // After the kit has started: when another window holds the store, a box says once that this one
-// plays without keeping; a kept game's place that holds no readable file is reported.
-void StartKeeping();
+// plays without keeping. Unless OfferKeptGame follows (which reads the entry itself), a kept
+// game's place that holds no readable file is reported.
+void StartKeeping(bool offering);
 // Before the title: a kept game, when there is a sound one, is offered back. On はい returns the
 // game to start with (difficulty set); on いいえ, or with none, nullptr and the title follows.
 Scene* OfferKeptGame();

@@ -70,7 +70,7 @@ int RunProgram(const ProgramOptions& options)
     KitDrawTarget(KIT_TARGET_BACK);
 
     RestoreSettings();
-    StartKeeping();
+    StartKeeping(!options.firstScene);
     Scene* resumed = nullptr;
     if (options.firstScene) {
         if (Scene* first = options.firstScene()) AddScene(first, options.firstLayer);
