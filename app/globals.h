@@ -1,15 +1,8 @@
-// State shared between the frame loop and the scenes.
+// The difficulty chosen on the difficulty screen, handed to the game that the picture screen starts.
 #pragma once
 
 #include <cstdint>
 
-extern std::int32_t leftHeldFrames;
-extern std::int32_t rightHeldFrames;
-extern bool quitRequested;
-extern int uiFont;
-extern int decideSound;
-extern int bgmSound;
-extern std::int32_t difficulty;
+#include "game/shared_state.h"
 
-// The screens that list their clickable things for the keyboard and pad focus (KitFocusTargets).
-enum FocusScreen : int { kFocusTitle = 1, kFocusDifficulty = 2, kFocusPicture = 3, kFocusBoard = 4 };
+extern std::int32_t difficulty;

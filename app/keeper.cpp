@@ -205,8 +205,7 @@ Scene* OfferKeptGame()
         kit::QueueStateRemove(place, kGameEntry, kGameWhat);
         return nullptr;
     }
-    difficulty = game.difficulty;
-    sGameMain* scene = new sGameMain(PicturePath(game.picture).c_str());
+    sGameMain* scene = new sGameMain(game.difficulty, PicturePath(game.picture).c_str());
     live.game = scene;
     live.record = std::move(game);
     live.board = std::move(board);
@@ -244,7 +243,7 @@ void KeepShuffle(const sGameMain& game, const std::vector<std::int32_t>& turned)
     const std::int32_t picture = PictureOf(game.picturePath);
     if (picture < 0) return;
     live.game = &game;
-    live.record.difficulty = difficulty;
+    live.record.difficulty = game.difficulty;
     live.record.picture = picture;
     live.record.shuffle = turned;
 }

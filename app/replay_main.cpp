@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/globals.h"
 #include "app/keeper.h"
 #include "app/program.h"
 #include "game/game_main.h"
@@ -42,10 +41,9 @@ int testPicture = 0;
 
 Scene* MakeTestGame()
 {
-    difficulty = testDifficulty;
     char path[32];
     std::snprintf(path, sizeof path, "res/img/solve/%d.png", testPicture);
-    return new sGameMain(path);
+    return new sGameMain(testDifficulty, path);
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
-// The scene interface and the ordered list of live scenes that the frame loop runs.
+// The ordered list of live scenes that the frame loop runs.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <memory>
 
-class Scene {
-public:
-    virtual void Init() {}
-    virtual void Update() = 0;
-    virtual ~Scene() = default;
-};
+#include "game/scene.h"
 
 struct SceneEntry {
     std::int32_t layer;

@@ -29,8 +29,7 @@ void BM_PrepareStage(benchmark::State& state)
     const int stage = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        difficulty = 3;
-        auto game = std::make_unique<sGameMain>(kPicture.c_str());
+        auto game = std::make_unique<sGameMain>(3, kPicture.c_str());
         game->Init();
         while (game->prepStage < stage) game->PrepareStep();
         state.ResumeTiming();
@@ -54,9 +53,8 @@ BENCHMARK(BM_PrepareStage)
 void BM_ConstructGame(benchmark::State& state)
 {
     StartKit();
-    difficulty = 3;
     for (auto _ : state) {
-        sGameMain game(kPicture.c_str());
+        sGameMain game(3, kPicture.c_str());
         benchmark::DoNotOptimize(game.pictureSoft);
     }
 }

@@ -135,8 +135,7 @@ BENCHMARK(BM_GameFramePictures);
 sGameMain* StartExtraGame()
 {
     StartKit();
-    difficulty = 3;
-    auto* game = new sGameMain("res/img/solve/0.png");
+    auto* game = new sGameMain(3, "res/img/solve/0.png");
     AddScene(game, 400);
     for (int i = 0; i < 400 && game->playState != PlayState::kInstructions; ++i) Frame();
     game->playState = PlayState::kPlaying;

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "app/keeper.h"
+#include "app/scene_list.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 #include "scenes/dissolver.h"
 
@@ -17,7 +18,8 @@ constexpr std::int32_t kFallbackHeight = 480;
 
 }  // namespace
 
-sGameMain::sGameMain(const char* path) : picturePath(path ? path : "")
+sGameMain::sGameMain(std::int32_t level, const char* path)
+    : difficulty(std::clamp(level, 0, 3)), picturePath(path ? path : "")
 {
     pictureImage = KitImageFromFile(picturePath.c_str(), 0);
     int width = 0;
@@ -30,7 +32,7 @@ sGameMain::sGameMain(const char* path) : picturePath(path ? path : "")
         pictureHeight = kFallbackHeight;
     }
 
-    static_cast<BoardModel&>(*this) = BoardModel::ForDifficulty(std::clamp(difficulty, 0, 3));
+    static_cast<BoardModel&>(*this) = BoardModel::ForDifficulty(difficulty);
     FitBoard();
     pieceImages.assign(static_cast<std::size_t>(CellCount()), -1);
     prepStage = PrepStage::kNewPieces;

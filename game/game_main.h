@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/play_state.h"
+#include "game/scene.h"
 #include "kit/kit.h"
 
 // Frames the instructions prompt has been shown, over every game of the run.
@@ -16,7 +16,8 @@ extern std::int32_t instructionsBlink;
 class sGameMain : public Scene, public BoardModel {
 public:
     // The scene itself (game_main.cpp).
-    explicit sGameMain(const char* picturePath);
+    // difficulty 0 ... 3 (clamped), the picture a PNG path.
+    sGameMain(std::int32_t difficulty, const char* picturePath);
     void Init() override;
     void Update() override;
     ~sGameMain() override;
@@ -57,6 +58,7 @@ public:
     // The banner and the results after a solve (results.cpp).
     void DrawClearAndResults();
 
+    std::int32_t difficulty = 0;
     std::string picturePath;
 
     std::int32_t prepStage = PrepStage::kNewPieces;

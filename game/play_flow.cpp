@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/globals.h"
 #include "game/game_main.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 
 // Carries the prompt's blink phase from one game to the next.

@@ -1,8 +1,9 @@
 // After a solve: the "cleared" banner with its sound, then the results, whose click returns to the title.
 #include <cstdint>
 
-#include "app/globals.h"
+#include "app/scene_list.h"
 #include "game/game_main.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 #include "scenes/dissolver.h"
 

@@ -1,8 +1,8 @@
 // The status bar: undo, finished picture, move counter and clock; it slides away in the clear animation.
 #include <cstdint>
 
-#include "app/globals.h"
 #include "game/game_main.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 
 void sGameMain::DrawStatusBar()

@@ -98,7 +98,7 @@ void sPicSelector::Update()
         char path[32];
         std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
         RemoveScene(200);  // destroys this scene
-        AddScene(new sGameMain(path), 400);
+        AddScene(new sGameMain(difficulty, path), 400);
     }
 }
 

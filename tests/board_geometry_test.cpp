@@ -18,9 +18,7 @@ namespace {
 // A scene of the given difficulty laid out for a picture of w x h; nothing is loaded.
 std::unique_ptr<sGameMain> Board(int level, int w, int h)
 {
-    difficulty = level;
-    auto game = std::make_unique<sGameMain>("");
-    difficulty = 0;
+    auto game = std::make_unique<sGameMain>(level, "");
     game->pictureWidth = w;
     game->pictureHeight = h;
     game->FitBoard();
@@ -96,9 +94,7 @@ TEST(FitBoard, UsualBranchFromPicturesThreeHundredNinetyFiveHigh)
 
 TEST(FitBoard, UnloadablePictureIsLaidOutAsSixForty)
 {
-    difficulty = 3;
-    sGameMain game("no/such/picture.png");
-    difficulty = 0;
+    sGameMain game(3, "no/such/picture.png");
     EXPECT_EQ(game.pictureImage, -1);
     EXPECT_EQ(game.pictureWidth, 640);
     EXPECT_EQ(game.pictureHeight, 480);

@@ -14,9 +14,8 @@ namespace {
 // The game from its preparation on; from frame 200 a close press asks the quit question.
 Scene* StartGame()
 {
-    difficulty = 0;
     instructionsBlink = 0;  // carried from game to game; each run starts it afresh
-    return new sGameMain("res/img/solve/0.png");
+    return new sGameMain(0, "res/img/solve/0.png");
 }
 
 HeadlessRun GameRun(const std::string& input, int frames)

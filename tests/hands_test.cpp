@@ -26,9 +26,8 @@ constexpr std::uint32_t kSeed = 4242;
 
 Scene* EasyGame()
 {
-    difficulty = 0;
     instructionsBlink = 0;
-    return new sGameMain("res/img/solve/0.png");
+    return new sGameMain(0, "res/img/solve/0.png");
 }
 
 // How a row's screen is reached: the input before it, the frame its cell starts, and whether the

@@ -13,8 +13,7 @@ namespace {
 
 Scene* StartGame()
 {
-    difficulty = 0;
-    return new sGameMain("res/img/solve/0.png");
+    return new sGameMain(0, "res/img/solve/0.png");
 }
 
 bool Logged(const HeadlessResult& result, const std::string& line)

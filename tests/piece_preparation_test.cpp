@@ -247,8 +247,7 @@ TEST(PiecePreparation, DestroyingTheSceneAtAnyStageReleasesEverything)
     // 0 frames: constructed and initialised only; then through every stage and into play.
     for (int frames : {0, 1, 2, 3, 4, 5, 63, 64, 65, 124, 125}) {
         for (int level = 0; level < 4; ++level) {
-            difficulty = level;
-            auto game = std::make_unique<sGameMain>(picture.c_str());
+            auto game = std::make_unique<sGameMain>(level, picture.c_str());
             game->Init();
             for (int n = 0; n < frames; ++n) {
                 KitClearFrame();

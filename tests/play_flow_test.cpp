@@ -232,8 +232,7 @@ sGameMain* wholeGame = nullptr;
 
 Scene* MakeEasyGame()
 {
-    difficulty = 0;
-    wholeGame = new sGameMain(CodedPicturePath().c_str());
+    wholeGame = new sGameMain(0, CodedPicturePath().c_str());
     return wholeGame;
 }
 

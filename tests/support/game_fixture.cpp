@@ -78,8 +78,7 @@ GameStepper::GameStepper(int level, const std::string& picture)
     kit::SetBackend(MakeScriptedBackend(&controls));
     EXPECT_EQ(KitStartup(), 0);
     KitDrawTarget(KIT_TARGET_BACK);
-    difficulty = level;
-    game_ = new sGameMain(picture.c_str());
+    game_ = new sGameMain(level, picture.c_str());
     AddScene(game_, 400);
     uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
     decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);

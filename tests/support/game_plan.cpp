@@ -13,12 +13,9 @@
 
 std::unique_ptr<sGameMain> PlacedGame(int level, int picture)
 {
-    const std::int32_t saved = difficulty;
-    difficulty = level;
     char path[32];
     std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
-    auto game = std::make_unique<sGameMain>(path);
-    difficulty = saved;
+    auto game = std::make_unique<sGameMain>(level, path);
     game->playState = PlayState::kPlaying;
     game->PlaceBoard();
     return game;
