@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/globals.h"
 #include "game/game_main.h"
 #include "game/kept_game.h"
+#include "game/pictures.h"
 #include "kit/files/decoded_files.h"
 #include "kit/input/keys_internal.h"
 #include "kit/kit.h"
@@ -48,9 +48,7 @@ bool restoringSettings = false;
 
 std::string PicturePath(std::int32_t picture)
 {
-    char path[32];
-    std::snprintf(path, sizeof path, "res/img/solve/%d.png", static_cast<int>(picture));
-    return path;
+    return picture >= 0 && picture < kPictureCount ? kPictures[picture].path : "";
 }
 
 // The picture's number, when the path is one of the game's pictures; -1 otherwise.

@@ -18,7 +18,8 @@ void RestoreSettings();
 // game's place that holds no readable file is reported.
 void StartKeeping(bool offering);
 // Before the title: a kept game, when there is a sound one, is offered back. On はい returns the
-// game to start with (difficulty set); on いいえ, or with none, nullptr and the title follows.
+// game to start with, of its kept difficulty and picture; on いいえ, or with none, nullptr and the
+// title follows.
 Scene* OfferKeptGame();
 // At an orderly end, after the scenes are gone: every queued write done, the store let go.
 void FinishKeeping();

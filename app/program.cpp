@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/globals.h"
 #include "app/keeper.h"
 #include "app/scene_list.h"
+#include "app/screen_flow.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 #include "kit/platform/backend.h"
-#include "scenes/title.h"
 
 void ResetProgramGlobals()
 {
@@ -19,7 +19,8 @@ void ResetProgramGlobals()
     uiFont = -1;
     decideSound = -1;
     bgmSound = -1;
-    difficulty = 0;
+    screenFlow = ScreenFlow{};
+    UseScreenRequests(&screenFlow);
 }
 
 namespace {
@@ -70,15 +71,8 @@ int RunProgram(const ProgramOptions& options)
     KitDrawTarget(KIT_TARGET_BACK);
 
     RestoreSettings();
-    StartKeeping(!options.firstScene);
-    Scene* resumed = nullptr;
-    if (options.firstScene) {
-        if (Scene* first = options.firstScene()) AddScene(first, options.firstLayer);
-    } else if ((resumed = OfferKeptGame()) != nullptr) {
-        AddScene(resumed, 400);
-    } else {
-        AddScene(new sTitle(), 100);
-    }
+    StartKeeping(!options.firstScene && options.testDifficulty < 0);
+    const bool resumed = screenFlow.Start(options);
     uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
     decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);
     bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3, -1);

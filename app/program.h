@@ -4,6 +4,10 @@
 class Scene;
 
 struct ProgramOptions {
+    // The runner's test game: straight into a game of this difficulty (0 ... 3, -1 none) on
+    // picture testPicture, instead of the title.
+    int testDifficulty = -1;
+    int testPicture = 0;
     // Test fixtures only: builds the first scene instead of the title
     // (called where the title would be added; may return nullptr for none).
     Scene* (*firstScene)() = nullptr;
@@ -13,5 +17,6 @@ struct ProgramOptions {
 // Runs the whole program; returns its exit status.
 int RunProgram(const ProgramOptions& options = {});
 
-// Resets the shared globals to their start values (a program run starts with them).
+// Resets the shared globals and the screen flow to their start values (a program run starts
+// with them) and makes the flow the one the screens report to.
 void ResetProgramGlobals();

@@ -8,7 +8,8 @@
 
 #include "app/keeper.h"
 #include "app/program.h"
-#include "game/game_main.h"
+#include "game/difficulties.h"
+#include "game/pictures.h"
 #include "kit/platform/headless/backend_headless.h"
 
 namespace {
@@ -32,18 +33,6 @@ bool ParseCount(const char* text, int* out)
     if (end == text || *end != '\0' || value < 0 || value > 100'000'000) return false;
     *out = static_cast<int>(value);
     return true;
-}
-
-// Test fixture: QUORENTA_TEST_GAME="D:P" starts straight into a game of
-// difficulty D with picture P instead of the title.
-int testDifficulty = -1;
-int testPicture = 0;
-
-Scene* MakeTestGame()
-{
-    char path[32];
-    std::snprintf(path, sizeof path, "res/img/solve/%d.png", testPicture);
-    return new sGameMain(testDifficulty, path);
 }
 
 }  // namespace
@@ -101,11 +90,14 @@ int main(int argc, char** argv)
     }
 
     ProgramOptions program;
+    // Test fixture: QUORENTA_TEST_GAME="D:P" starts straight into a game of difficulty D with
+    // picture P instead of the title.
     if (const char* game = std::getenv("QUORENTA_TEST_GAME")) {
-        if (std::sscanf(game, "%d:%d", &testDifficulty, &testPicture) == 2 && testDifficulty >= 0 &&
-            testDifficulty <= 3 && testPicture >= 0 && testPicture <= 5) {
-            program.firstScene = &MakeTestGame;
-            program.firstLayer = 400;
+        int d = -1;
+        int p = 0;
+        if (std::sscanf(game, "%d:%d", &d, &p) == 2 && d >= 0 && d < kDifficultyCount && p >= 0 && p < kPictureCount) {
+            program.testDifficulty = d;
+            program.testPicture = p;
         }
     }
     kit::SetBackend(kit::MakeHeadlessBackend(std::move(options)));

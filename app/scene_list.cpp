@@ -1,7 +1,7 @@
 // The scene list: ordered by layer, changed by the scenes while the frame loop walks it.
 #include "app/scene_list.h"
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 
 #include <string>

@@ -1,4 +1,5 @@
-// The ordered list of live scenes that the frame loop runs.
+// The ordered list of live scenes that the frame loop runs; only the screen flow
+// (app/screen_flow.h) adds and removes them.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/program.h"
 #include "bench/bench_kit.h"
 #include "game/game_main.h"

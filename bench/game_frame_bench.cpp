@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/program.h"
 #include "app/scene_list.h"
 #include "game/game_main.h"

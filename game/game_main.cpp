@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "app/keeper.h"
-#include "app/scene_list.h"
+#include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
-#include "scenes/dissolver.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ void sGameMain::Update()
                 waitingRow = -1;  // nor does a turn or undo asked for before
                 waitingUndo = false;
                 KitCloseEndsProgram(1);
-                AddScene(new sDissolver(), 999);
+                Screens().ReturnChosen(Screen::kGame);
             }
         }
         PlayFrame();

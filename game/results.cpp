@@ -1,11 +1,11 @@
 // After a solve: the "cleared" banner with its sound, then the results, whose click returns to the title.
 #include <cstdint>
 
-#include "app/scene_list.h"
+#include "game/difficulties.h"
 #include "game/game_main.h"
+#include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
-#include "scenes/dissolver.h"
 
 void sGameMain::DrawClearAndResults()
 {
@@ -39,14 +39,13 @@ void sGameMain::DrawClearAndResults()
     KitFormatTextDraw(256 - KitFormatTextWidth(uiFont, "%d:%02d.%02d", minutes, seconds, hundredths), 572, black,
                       bigFont, "%d:%02d.%02d", minutes, seconds, hundredths);
 
-    static const char* const kDifficultyNames[] = {"Easy", "Normal", "Hard", "Extra"};
-    const char* name = difficulty >= 0 && difficulty <= 3 ? kDifficultyNames[difficulty] : "";
+    const char* name = difficulty >= 0 && difficulty < kDifficultyCount ? kDifficulties[difficulty].name : "";
     KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, "%s クリア!", name);
     const char* prompt = KitTouchInput() == 1 ? "タップするとタイトルに戻ります。" : "クリックするとタイトルに戻ります。";
     KitTextDraw(352, 552, prompt, KitRGB(48, 48, 48), uiFont);
 
     if (playState == PlayState::kResults && leftHeldFrames == 1 && !quitting) {
         playState = PlayState::kLeaving;
-        AddScene(new sDissolver(), 999);
+        Screens().ReturnChosen(Screen::kGame);
     }
 }

@@ -3,10 +3,10 @@
 
 #include <iterator>
 
-#include "app/globals.h"
+#include "game/screen_requests.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
 #include "scenes/credit_lines.h"
-#include "scenes/title.h"
 
 void sCredit::Update()
 {
@@ -32,9 +32,5 @@ void sCredit::Update()
                 uiFont);
 
     // Closes on the second frame of a held button; a press seen in one frame only does not.
-    if (leftHeldFrames == 2) {
-        sTitle* title = owner;  // kept: the overlay's fields are gone after the removal
-        RemoveScene(150);       // destroys this overlay
-        if (title) title->creditsOpen = false;
-    }
+    if (leftHeldFrames == 2) Screens().CreditsClosed();  // destroys this overlay
 }

@@ -1,10 +1,9 @@
 // The difficulty selection: starts the music, takes one click, then hands over to the picture selection.
 #include "scenes/diff_selector.h"
 
-#include "app/globals.h"
+#include "game/screen_requests.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
-#include "scenes/dissolver.h"
-#include "scenes/pic_selector.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ void sDiffSelector::Update()
         if (KitFocusBack() == 1) {
             // Escape: back to the title through the same fade as after a game.
             leaving = true;
-            AddScene(new sDissolver(300), 999);
+            Screens().ReturnChosen(Screen::kDifficulty);
         }
     }
     KitMousePosition(&mx, &my);
@@ -82,9 +81,7 @@ void sDiffSelector::Update()
     }
 
     if (choiceFrame == 40) {
-        difficulty = choice;
-        AddScene(new sPicSelector(), 200);
-        RemoveScene(300);  // destroys this scene
+        Screens().DifficultyChosen(choice);  // destroys this scene
     }
 }
 

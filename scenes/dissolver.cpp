@@ -1,9 +1,8 @@
 // The return transition: a thickening white veil and a music fade from the results back to a new title.
 #include "scenes/dissolver.h"
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
-#include "scenes/title.h"
 
 void sDissolver::Init()
 {
@@ -27,10 +26,8 @@ void sDissolver::Update()
     const std::int32_t before = fadeFrame++;
     if (before == 79) {
         KitSoundStop(bgmSound);
-        AddScene(new sTitle(), 100);
-        RemoveScene(leavingLayer);
         // Destroys this scene; nothing of it may be touched afterwards.
-        RemoveScene(999);
+        Screens().ReturnDone(leaving);
     }
 }
 

@@ -3,18 +3,18 @@
 
 #include <cstdint>
 
-#include "app/scene_list.h"
+#include "game/scene.h"
+#include "game/screen_requests.h"
 
 class sDissolver : public Scene {
 public:
-    sDissolver() = default;
-    // From a menu: the scene at `leavingLayer` goes instead of the game.
-    explicit sDissolver(int leaving) : leavingLayer(leaving) {}
+    // Over `leaving`, which goes with it at the end.
+    explicit sDissolver(Screen leaving = Screen::kGame) : leaving(leaving) {}
     void Init() override;
     void Update() override;
     ~sDissolver() override;
 
     std::int32_t fadeFrame = 0;
     int resetSound = -1;
-    int leavingLayer = 400;
+    Screen leaving = Screen::kGame;
 };

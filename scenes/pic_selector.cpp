@@ -3,10 +3,9 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
-#include "game/game_main.h"
+#include "game/screen_requests.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
-#include "scenes/dissolver.h"
 
 void sPicSelector::Init()
 {
@@ -35,7 +34,7 @@ void sPicSelector::Update()
         KitFocusTargets(kFocusPicture, kTargets, picture >= 0 ? 7 : 6, 0);
         if (KitFocusBack() == 1) {
             leaving = true;
-            AddScene(new sDissolver(200), 999);
+            Screens().ReturnChosen(Screen::kPicture);
         }
     }
     KitMousePosition(&mx, &my);
@@ -94,11 +93,7 @@ void sPicSelector::Update()
         KitTriangle(e, 0, e, 640, n, 320, orange, 1);
         KitBox(-1, 0, e, 640, orange, 1);
     } else if (choiceFrame == 100) {
-        // The path is made first: this scene's fields are gone after the removal.
-        char path[32];
-        std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
-        RemoveScene(200);  // destroys this scene
-        AddScene(new sGameMain(difficulty, path), 400);
+        Screens().PictureChosen(picture);  // destroys this scene
     }
 }
 

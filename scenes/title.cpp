@@ -1,10 +1,9 @@
 // The title screen: logo, footer and the menu that leads to a game or to the credits.
 #include "scenes/title.h"
 
-#include "app/globals.h"
+#include "game/screen_requests.h"
+#include "game/shared_state.h"
 #include "kit/kit.h"
-#include "scenes/credit.h"
-#include "scenes/diff_selector.h"
 
 namespace {
 
@@ -30,13 +29,12 @@ void sTitle::Update()
 {
     if (choiceFrame == 40) {
         if (choice == 0) {
-            AddScene(new sDiffSelector(), 300);
-            RemoveScene(100);  // destroys this title
+            Screens().StartChosen();  // destroys this title
             return;
         }
         if (choice == 1) {
             creditsOpen = true;
-            AddScene(new sCredit(this), 150);
+            Screens().CreditsChosen();
         }
         // -1, not 0: the next choice takes one frame longer.
         choice = -1;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/scene_list.h"
+#include "game/scene.h"
 
 class sTitle : public Scene {
 public:

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/scene_list.h"
 #include "game/game_main.h"
 #include "kit/kit.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/program.h"
 #include "app/scene_list.h"
 #include "kit/platform/headless/backend_headless.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/program.h"
 #include "app/scene_list.h"
 #include "game/board_model.h"
@@ -137,7 +137,7 @@ private:
                 const int r = Uniform(0, game.hexRows - 1);
                 const int c = Uniform(0, game.hexCols - 1);
                 if (game.hexPresent[r][c]) {
-                    const auto point = HexagonPoint(difficulty, picture_, {r, c});
+                    const auto point = HexagonPoint(game.difficulty, picture_, {r, c});
                     Press(point.first, point.second, Chance(0.5) ? 1 : 2);
                     ++randomClicks_;
                 }
@@ -150,7 +150,7 @@ private:
         // Undo the last turn not yet undone, once the previous one has finished.
         if (game.animFrame != -1 || history_.empty() || Chance(0.5)) return;
         const Turn& last = history_.back();
-        const auto point = HexagonPoint(difficulty, picture_, last.hex);
+        const auto point = HexagonPoint(game.difficulty, picture_, last.hex);
         Press(point.first, point.second, last.dir == 1 ? 1 : 2);  // left turns anticlockwise (0)
     }
 
@@ -173,7 +173,7 @@ private:
             randomClicks_ = 0;
             clickBudget_ = Uniform(0, 8);
             history_.clear();
-            shadow_ = BoardModel::ForDifficulty(difficulty);
+            shadow_ = BoardModel::ForDifficulty(game->difficulty);
             for (int k = 0; k < 6; ++k) {
                 if (game->picturePath == "res/img/solve/" + std::to_string(k) + ".png") picture_ = k;
             }
@@ -196,7 +196,7 @@ private:
 
         if (!shuffled_ && game->playState >= PlayState::kWipe) {
             shuffled_ = true;
-            for (const Hex& hex : mirror_.Next(difficulty)) {
+            for (const Hex& hex : mirror_.Next(game->difficulty)) {
                 shadow_.RotateHexagon(hex.row, hex.col, 1);
                 history_.push_back({hex, 1});
             }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/keeper.h"
 #include "game/game_main.h"
 #include "tests/support/game_plan.h"

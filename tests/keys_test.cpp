@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "game/game_main.h"
 #include "kit/sound/sound_internal.h"
 #include "tests/support/program_runner.h"

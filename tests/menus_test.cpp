@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/scene_list.h"
+#include "app/screen_flow.h"
 #include "kit/kit.h"
 #include "kit/draw/png_io.h"
 #include "scenes/credit.h"
@@ -280,7 +281,7 @@ TEST(DiffSelector, OnlyTheFirstLeftClickCountsAndTheHandOverComesFortyFramesLate
     std::map<int, int> difficulties;
     run.onPresent = [&](int frame, const std::uint32_t*) {
         layers[frame] = Layers();
-        difficulties[frame] = difficulty;
+        difficulties[frame] = screenFlow.ChosenDifficulty();
     };
     const HeadlessResult result = RunHeadless(run);
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/program.h"
 #include "game/game_main.h"
 #include "kit/platform/backend.h"

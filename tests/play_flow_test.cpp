@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"

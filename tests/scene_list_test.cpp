@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/scene_list.h"
 #include "tests/support/scenes.h"
 

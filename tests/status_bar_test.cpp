@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "game/game_main.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"

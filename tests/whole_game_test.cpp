@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/scene_list.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
@@ -84,7 +84,7 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
         s.lastCol = game->lastCol;
         s.animFrame = game->animFrame;
         s.showingSolution = game->showingSolution;
-        s.difficulty = difficulty;
+        s.difficulty = game->difficulty;
         s.pieceAt = game->pieceAt;
     };
     setenv("QUORENTA_SEED", std::to_string(kSeed).c_str(), 1);

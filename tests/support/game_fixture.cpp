@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "app/program.h"
 #include "app/scene_list.h"
 #include "kit/draw/draw_internal.h"

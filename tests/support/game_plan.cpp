@@ -6,7 +6,7 @@
 #include <memory>
 #include <tuple>
 
-#include "app/globals.h"
+#include "game/shared_state.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
 #include "tests/support/input_script.h"
