@@ -7,19 +7,17 @@
 
 namespace {
 
-struct DiffButton {
-    const char* name;
-    int pieces;  // covered cells of that difficulty's board
+struct ButtonColour {
     int r, g, b;
-    int bottom;
 };
 
-constexpr DiffButton kButtons[] = {
-    {"Easy", 16, 0, 128, 255, 304},
-    {"Normal", 22, 64, 208, 0, 368},
-    {"Hard", 28, 224, 224, 0, 432},
-    {"Extra", 36, 224, 0, 0, 496},
+constexpr ButtonColour kButtonColours[kDifficultyCount] = {
+    {0, 128, 255},
+    {64, 208, 0},
+    {224, 224, 0},
+    {224, 0, 0},
 };
+constexpr auto kButtonTargets = FocusPoints(kDifficultyButtons);
 
 }  // namespace
 
@@ -41,8 +39,7 @@ void sDiffSelector::Update()
     int mx = 0;
     int my = 0;
     if (!hasChosen && !leaving) {
-        static constexpr int kTargets[] = {256, 280, 256, 344, 256, 408, 256, 472};
-        KitFocusTargets(kFocusDifficulty, kTargets, 4, 0);
+        KitFocusTargets(kFocusDifficulty, kButtonTargets.data(), kDifficultyCount, 0);
         if (KitFocusBack() == 1) {
             // Escape: back to the title through the same fade as after a game.
             leaving = true;
@@ -52,30 +49,31 @@ void sDiffSelector::Update()
     KitMousePosition(&mx, &my);
     if (leaving) mx = my = -1;  // fading out: nothing reacts
 
-    for (int i = 0; i < 4; ++i) {
-        const DiffButton& button = kButtons[i];
-        const int b = button.bottom;
+    for (int i = 0; i < kDifficultyCount; ++i) {
+        const MenuBox& box = kDifficultyButtons[i];
+        const ButtonColour& colour = kButtonColours[i];
+        const DifficultyEntry& entry = kDifficulties[i];
         // The buttons not chosen fade to half: box, count and name.
         if (hasChosen && choice != i) KitBlend(KIT_BLEND_ALPHA, 128);
 
-        const bool hover = !hasChosen && 192 <= mx && mx <= 319 && b - 48 <= my && my < b;
+        const bool hover = !hasChosen && box.Contains(mx, my);
         if (hover && leftHeldFrames == 1) {
             KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
             choice = i;
             hasChosen = true;
         }
-        KitBox(192, b - 48, 320, b, KitRGB(button.r, button.g, button.b), 1);
+        KitBox(box.x1, box.y1, box.x2, box.y2, KitRGB(colour.r, colour.g, colour.b), 1);
         if (hover && !hasChosen) {
             KitBlend(KIT_BLEND_ALPHA, 128);
-            KitBox(192, b - 48, 320, b, KitRGB(0, 0, 0), 1);
+            KitBox(box.x1, box.y1, box.x2, box.y2, KitRGB(0, 0, 0), 1);
             KitBlend(KIT_BLEND_NONE, 0);
         }
-        KitFormatTextDraw(352, b - 32, KitRGB(0, 0, 0), uiFont, "%d ピース", button.pieces);
+        KitFormatTextDraw(box.x2 + 32, box.y2 - 32, KitRGB(0, 0, 0), uiFont, "%d ピース", entry.pieces);
 
         const bool chosen = hasChosen && choice == i;
         if (!chosen || (choiceFrame / 4) % 2 == 1) {
-            const int w = KitTextWidth(button.name, 32, uiFont);
-            KitTextDraw(192 + (128 - w) / 2, b - 32, button.name, KitRGB(255, 255, 255), uiFont);
+            const int w = KitTextWidth(entry.name, 32, uiFont);
+            KitTextDraw(box.x1 + (box.x2 - box.x1 - w) / 2, box.y2 - 32, entry.name, KitRGB(255, 255, 255), uiFont);
         }
         KitBlend(KIT_BLEND_NONE, 0);
     }

@@ -1,19 +1,13 @@
 // The picture selection: thumbnails, the decide button, and the orange wipe that leads into the game.
 #include "scenes/pic_selector.h"
 
-#include <cstdio>
-
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
 
 void sPicSelector::Init()
 {
-    for (int k = 0; k < 6; ++k) {
-        char path[32];
-        std::snprintf(path, sizeof path, "res/img/solve/%d.png", k);
-        thumbImages[k] = KitImageFromFile(path, 0);
-    }
+    for (int k = 0; k < kPictureCount; ++k) thumbImages[k] = KitImageFromFile(kPictures[k].path, 0);
     headingFont = KitFontNew("メイリオ", 32, -1, 18, -1, -1, 0, -1);
     selectedFrameImage = KitImageFromFile("res/img/imgSelected.png", 0);
 }
@@ -29,9 +23,9 @@ void sPicSelector::Update()
     int mx = 0;
     int my = 0;
     if (!hasChosen && !leaving) {
-        static constexpr int kTargets[] = {160, 240, 320, 240, 480, 240, 160, 392, 320, 392, 480, 392, 320, 520};
-        // The decide button counts once a picture is selected.
-        KitFocusTargets(kFocusPicture, kTargets, picture >= 0 ? 7 : 6, 0);
+        static constexpr auto kTargets = FocusPoints(kPictureBoxes);
+        // The decide button, last, counts once a picture is selected.
+        KitFocusTargets(kFocusPicture, kTargets.data(), picture >= 0 ? kPictureCount + 1 : kPictureCount, 0);
         if (KitFocusBack() == 1) {
             leaving = true;
             Screens().ReturnChosen(Screen::kPicture);
@@ -40,11 +34,12 @@ void sPicSelector::Update()
     KitMousePosition(&mx, &my);
     if (leaving) mx = my = -1;  // fading out: nothing reacts
 
-    for (int k = 0; k < 6; ++k) {
-        const int x = 96 + 160 * (k % 3);
-        const int y = 176 + 152 * (k / 3);
+    for (int k = 0; k < kPictureCount; ++k) {
+        const MenuBox& cell = kPictureBoxes[k];
+        const int x = cell.x1;
+        const int y = cell.y1;
         if (hasChosen && picture != k) KitBlend(KIT_BLEND_ALPHA, 128);
-        if (!hasChosen && x <= mx && mx < x + 128 && y <= my && my < y + 128) {
+        if (!hasChosen && cell.Contains(mx, my)) {
             if (leftHeldFrames == 1) picture = k;  // silent: only "決定" confirms
             KitBox(x - 8, y - 8, x + 136, y + 136, KitRGB(48, 128, 192), 1);
         }
@@ -67,7 +62,7 @@ void sPicSelector::Update()
     bool hover = false;
     if (picture < 0) {
         KitBlend(KIT_BLEND_ALPHA, 96);
-    } else if (240 <= mx && mx <= 399 && 504 <= my && my <= 535) {
+    } else if (kDecideButton.Contains(mx, my)) {
         hover = true;
         if (leftHeldFrames == 1) {
             KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
@@ -76,12 +71,13 @@ void sPicSelector::Update()
     }
     KitColour label = KitRGB(224, 0, 0);
     if (hasChosen || hover) {
-        KitBox(240, 504, 400, 536, KitRGB(224, 0, 0), 1);
+        KitBox(kDecideButton.x1, kDecideButton.y1, kDecideButton.x2, kDecideButton.y2, KitRGB(224, 0, 0), 1);
         label = KitRGB(255, 255, 255);
     }
     if (!hasChosen || (choiceFrame / 4) % 2 == 1) {
         const char* text = "決定";
-        KitTextDraw(320 - KitTextWidth(text, 32, uiFont) / 2, 512, text, label, uiFont);
+        KitTextDraw(kDecideButton.CentreX() - KitTextWidth(text, 32, uiFont) / 2, kDecideButton.y1 + 8, text, label,
+                    uiFont);
     }
     KitBlend(KIT_BLEND_NONE, 255);
 

@@ -1,9 +1,26 @@
 // The picture selection: six thumbnails, the decide button, and the orange wipe into the game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "game/pictures.h"
 #include "game/scene.h"
+#include "scenes/menu_box.h"
+
+// The thumbnails' cells, 128 square, picture k's at k in two rows of three; then the decide
+// button. The focus goes through them in this order.
+inline constexpr std::array<MenuBox, kPictureCount + 1> kPictureBoxes = [] {
+    std::array<MenuBox, kPictureCount + 1> boxes{};
+    for (int k = 0; k < kPictureCount; ++k) {
+        const int x = 96 + 160 * (k % 3);
+        const int y = 176 + 152 * (k / 3);
+        boxes[k] = {x, y, x + 128, y + 128};
+    }
+    boxes[kPictureCount] = {240, 504, 400, 536};
+    return boxes;
+}();
+inline constexpr MenuBox kDecideButton = kPictureBoxes[kPictureCount];
 
 class sPicSelector : public Scene {
 public:
@@ -12,7 +29,11 @@ public:
     void Update() override;
     ~sPicSelector() override;
 
-    int thumbImages[6] = {-1, -1, -1, -1, -1, -1};
+    std::array<int, kPictureCount> thumbImages = [] {
+        std::array<int, kPictureCount> none{};
+        none.fill(-1);
+        return none;
+    }();
     int headingFont = -1;
     int selectedFrameImage = -1;
     std::int32_t picture = -1;

@@ -7,15 +7,8 @@
 
 namespace {
 
-struct MenuEntry {
-    const char* text;
-    int bottom;
-};
-
-constexpr MenuEntry kMenu[] = {
-    {"ゲームスタート", 416},
-    {"クレジット", 480},
-};
+constexpr const char* kMenuTexts[] = {"ゲームスタート", "クレジット"};
+constexpr auto kMenuTargets = FocusPoints(kTitleMenuBoxes);
 
 }  // namespace
 
@@ -45,24 +38,23 @@ void sTitle::Update()
     KitTextDraw(32, 592, "第 1 回 ZAV 提出作品", KitRGB(0, 0, 0), uiFont);
 
     if (choice == -1 && !creditsOpen) {
-        static constexpr int kTargets[] = {320, 384, 320, 448};
-        KitFocusTargets(kFocusTitle, kTargets, 2, 0);
+        KitFocusTargets(kFocusTitle, kMenuTargets.data(), static_cast<int>(kTitleMenuBoxes.size()), 0);
     }
     int mx = 0;
     int my = 0;
     KitMousePosition(&mx, &my);
 
-    for (int i = 0; i < 2; ++i) {
-        const MenuEntry& entry = kMenu[i];
-        const int b = entry.bottom;
-        const int w = KitTextWidth(entry.text, 32, uiFont);
-        const bool hover = choice == -1 && 192 <= mx && mx < 448 && b - 64 <= my && my < b;
+    for (int i = 0; i < static_cast<int>(kTitleMenuBoxes.size()); ++i) {
+        const MenuBox& box = kTitleMenuBoxes[i];
+        const char* text = kMenuTexts[i];
+        const int w = KitTextWidth(text, 32, uiFont);
+        const bool hover = choice == -1 && box.Contains(mx, my);
         if (hover && !creditsOpen && leftHeldFrames == 1) {
             choice = i;
             KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
         }
         const bool lit = !creditsOpen && (choice == i || (choice == -1 && hover));
-        if (lit) KitBox(192, b - 64, 448, b, KitRGB(48, 128, 192), 1);
+        if (lit) KitBox(box.x1, box.y1, box.x2, box.y2, KitRGB(48, 128, 192), 1);
 
         bool shown = true;
         if (choice == i && !creditsOpen) {
@@ -71,7 +63,7 @@ void sTitle::Update()
         }
         if (shown) {
             const KitColour colour = lit ? KitRGB(255, 255, 255) : KitRGB(0, 0, 0);
-            KitTextDraw(320 - w / 2, b - 40, entry.text, colour, uiFont);
+            KitTextDraw(box.CentreX() - w / 2, box.y2 - 40, text, colour, uiFont);
         }
     }
 }

@@ -1,9 +1,14 @@
 // The title screen with its two-entry menu, and the credits overlay it opens.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "game/scene.h"
+#include "scenes/menu_box.h"
+
+// The menu's entries, "ゲームスタート" then "クレジット", each 256 wide and 64 high.
+inline constexpr std::array<MenuBox, 2> kTitleMenuBoxes = {{{192, 352, 448, 416}, {192, 416, 448, 480}}};
 
 class sTitle : public Scene {
 public:

@@ -1,21 +1,21 @@
 // Test support: input scripts for whole games through the menus, solved by undoing the seeded shuffle.
 #include "tests/support/game_plan.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <tuple>
 
-#include "game/shared_state.h"
 #include "game/board_model.h"
 #include "game/game_main.h"
+#include "game/pictures.h"
+#include "game/shared_state.h"
+#include "scenes/diff_selector.h"
+#include "scenes/pic_selector.h"
 #include "tests/support/input_script.h"
 
 std::unique_ptr<sGameMain> PlacedGame(int level, int picture)
 {
-    char path[32];
-    std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
-    auto game = std::make_unique<sGameMain>(level, path);
+    auto game = std::make_unique<sGameMain>(level, kPictures[picture].path);
     game->playState = PlayState::kPlaying;
     game->PlaceBoard();
     return game;
@@ -84,16 +84,16 @@ GamePlan PlanGames(std::uint32_t seed, const std::vector<GameChoice>& choices)
         scene(game.diffAdded, "add-scene", 300);
         scene(game.diffAdded, "remove-scene", 100);
         game.diffClick = start + 60;
-        ClickAndRest(script, game.diffClick, 256, 280 + 64 * choice.difficulty);
+        const MenuBox& button = kDifficultyButtons[choice.difficulty];
+        ClickAndRest(script, game.diffClick, button.CentreX(), button.CentreY());
         game.picAdded = start + 100;
         scene(game.picAdded, "add-scene", 200);
         scene(game.picAdded, "remove-scene", 300);
         game.pictureClick = start + 110;
-        const int column = choice.picture % 3;
-        const int row = choice.picture / 3;
-        ClickAndRest(script, game.pictureClick, 160 + 160 * column, 240 + 152 * row);
+        const MenuBox& cell = kPictureBoxes[choice.picture];
+        ClickAndRest(script, game.pictureClick, cell.CentreX(), cell.CentreY());
         game.decideClick = start + 115;
-        ClickAndRest(script, game.decideClick, 320, 520);
+        ClickAndRest(script, game.decideClick, kDecideButton.CentreX(), kDecideButton.CentreY());
         game.gameAdded = start + 215;  // blink, wipe from 40, hand-over at 100
         scene(game.gameAdded, "remove-scene", 200);
         scene(game.gameAdded, "add-scene", 400);
