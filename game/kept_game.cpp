@@ -132,7 +132,7 @@ std::string FormatKeptGame(const KeptGame& game)
     text += "difficulty " + std::to_string(game.difficulty) + "\n";
     text += "picture " + std::to_string(game.picture) + "\n";
     text += "shuffle";
-    for (std::int32_t k : game.shuffle) text += " " + std::to_string(k);
+    for (std::int32_t k : game.shuffle) text.append(" ").append(std::to_string(k));
     text += "\nmoves " + std::to_string(game.moves.size()) + " " + game.moves + "\n";
     text += "count " + std::to_string(game.count) + "\n";
     text += "clock " + std::to_string(game.clock) + "\n";

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -173,16 +172,6 @@ int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint
     return count;
 }
 
-// Whether an X display number is held by a running server. A lock left by a server that was
-// killed is not: Xvfb removes such a lock itself when it starts.
-bool DisplayTaken(int number)
-{
-    const std::string lock = ReadFileBytes("/tmp/.X" + std::to_string(number) + "-lock");
-    if (lock.empty()) return fs::exists("/tmp/.X" + std::to_string(number) + "-lock");
-    const long pid = std::strtol(lock.c_str(), nullptr, 10);
-    return pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 // A private Xvfb display for one test, and the real game on it.
 class RealWindow : public testing::Test {
 protected:
@@ -195,22 +184,20 @@ protected:
         // Each test keeps its games in its own folder: a game kept by one test (or by a player on
         // this machine) must not greet another with the question to go on with it.
         setenv("QUORENTA_STATE_DIR", (dir_ / "state").c_str(), 1);
-        for (int attempt = 0; attempt < 40 && !xvfb_; ++attempt) {
-            const int number = 700 + (getpid() + attempt * 7) % 250;
-            if (DisplayTaken(number)) continue;
-            display_ = ":" + std::to_string(number);
-            auto server = std::make_unique<Child>(
-                std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                std::map<std::string, std::string>{}, std::vector<std::string>{}, dir_ / "xvfb.log");
-            // Up once a client can talk to it.
-            const auto end = Clock::now() + std::chrono::seconds(15);
-            while (server->Running() && Clock::now() < end) {
-                if (Xdo("getdisplaygeometry") == 0) {
-                    xvfb_ = std::move(server);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Started as the shell scripts start theirs: its one line is the display's number, written
+        // once a client can talk to it.
+        auto server = std::make_unique<Child>(
+            std::vector<std::string>{"bash", std::string(QUORENTA_SOURCE_DIR) + "/tools/xvfb-start.sh"},
+            std::map<std::string, std::string>{}, std::vector<std::string>{}, dir_ / "xvfb.log");
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (server->Running() && Clock::now() < end) {
+            const std::string said = ReadFileBytes(dir_ / "xvfb.log");
+            if (said.size() > 1 && said.back() == '\n' && said.find_first_not_of("0123456789") == said.size() - 1) {
+                display_ = ":" + said.substr(0, said.size() - 1);
+                xvfb_ = std::move(server);
+                break;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         // CI installs Xvfb: not being able to run it is a failure, not a reason to skip.
         ASSERT_TRUE(xvfb_) << "Xvfb could not be started: " << ReadFileBytes(dir_ / "xvfb.log");

@@ -55,29 +55,20 @@ apt_install() {
 
 # --- A private X display -------------------------------------------------------------------------
 
-# Xvfb picks the first free display number itself and writes it to us (-displayfd), so two scripts
-# never race for the same one; -noreset keeps it up between clients. Extra options (-dpi ...) go
-# to Xvfb. Returns once the display answers (asked through xdotool, which every caller uses);
-# exports DISPLAY and sets XVFB_PID.
+# Started by tools/xvfb-start.sh, as the window test starts it: extra options (-dpi ...) go to
+# Xvfb. Returns once the display answers; exports DISPLAY and sets XVFB_PID (the server's).
+lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XVFB_PID=
 xvfb_start() {
     lib_xvfb_dir=$(mktemp -d)
     mkfifo "$lib_xvfb_dir/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" \
-        3>"$lib_xvfb_dir/display" 2>"$lib_xvfb_dir/log" &
+    bash "$lib_dir/xvfb-start.sh" "$@" >"$lib_xvfb_dir/display" &
     XVFB_PID=$!
     on_exit xvfb_stop
     local number=
     read -r number <"$lib_xvfb_dir/display" || true
-    [[ "$number" =~ ^[0-9]+$ ]] || { echo "Xvfb did not start: $(cat "$lib_xvfb_dir/log")" >&2; exit 1; }
+    [[ "$number" =~ ^[0-9]+$ ]] || exit 1  # the script said why
     export DISPLAY=":$number"
-    local _
-    for _ in $(seq 100); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "Xvfb on $DISPLAY does not answer: $(cat "$lib_xvfb_dir/log")" >&2
-    exit 1
 }
 xvfb_stop() {
     if [ -n "$XVFB_PID" ]; then
