@@ -26,7 +26,7 @@ constexpr DiffButton kButtons[] = {
 
 void sDiffSelector::Init()
 {
-    headingFont = KitFontNew("メイリオ", 32, -1, 18, -1, -1, 0, -1);
+    headingFont = KitFontNew("メイリオ", 32, -1, 0);
     KitSoundVolume(255, bgmSound);
     KitSoundPlay(bgmSound, KIT_PLAY_LOOP, 1);
 }
@@ -36,7 +36,7 @@ void sDiffSelector::Update()
     if (hasChosen) ++choiceFrame;
 
     const char* heading = "難易度を選んでください";
-    KitTextDraw(320 - KitTextWidth(heading, 32, headingFont) / 2, 160, heading, KitRGB(0, 0, 0),
+    KitTextDraw(320 - KitTextWidth(heading, headingFont) / 2, 160, heading, KitRGB(0, 0, 0),
                 headingFont);
 
     int mx = 0;
@@ -75,7 +75,7 @@ void sDiffSelector::Update()
 
         const bool chosen = hasChosen && choice == i;
         if (!chosen || (choiceFrame / 4) % 2 == 1) {
-            const int w = KitTextWidth(button.name, 32, uiFont);
+            const int w = KitTextWidth(button.name, uiFont);
             KitTextDraw(192 + (128 - w) / 2, b - 32, button.name, KitRGB(255, 255, 255), uiFont);
         }
         KitBlend(KIT_BLEND_NONE, 0);

@@ -23,7 +23,7 @@ constexpr MenuEntry kMenu[] = {
 void sTitle::Init()
 {
     // The shared font and sounds do not exist yet when the first title is added.
-    logoImage = KitImageFromFile("res/img/titleLogo.png", 0);
+    logoImage = KitImageFromFile("res/img/titleLogo.png");
 }
 
 void sTitle::Update()
@@ -43,7 +43,7 @@ void sTitle::Update()
         choiceFrame = -1;
     }
 
-    KitImageDraw(0, 128, logoImage, 1);
+    KitImageDraw(0, 128, logoImage);
     KitTextDraw(32, 592, "第 1 回 ZAV 提出作品", KitRGB(0, 0, 0), uiFont);
 
     if (choice == -1 && !creditsOpen) {
@@ -57,7 +57,7 @@ void sTitle::Update()
     for (int i = 0; i < 2; ++i) {
         const MenuEntry& entry = kMenu[i];
         const int b = entry.bottom;
-        const int w = KitTextWidth(entry.text, 32, uiFont);
+        const int w = KitTextWidth(entry.text, uiFont);
         const bool hover = choice == -1 && 192 <= mx && mx < 448 && b - 64 <= my && my < b;
         if (hover && !creditsOpen && leftHeldFrames == 1) {
             choice = i;
