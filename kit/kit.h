@@ -53,8 +53,9 @@ int KitProgramCanEnd();
 // ---- keyboard and pad: the focus and actions ------------------------------------
 // The kit turns keys and pad buttons into actions on the mouse's terms. Its own: the arrows,
 // Tab / Shift+Tab, the pad's D-pad and left stick move the focus; Enter, Space and the pad's A
-// activate; Shift+Enter is the alternate action; Escape and the pad's B go back where a screen
-// takes it (KitFocusBack). Any other key or pad button acts only as the program binds it.
+// activate; Shift+Enter is the alternate action; Escape, the pad's Start and B go back where a
+// screen takes it (KitFocusBack), else Escape and Start are the close button. Any other key or pad
+// button (B where no screen takes it back) acts only as the program binds it.
 enum KitAction : int {
     KIT_ACTION_ACTIVATE = 0,     // a left click where the focus is
     KIT_ACTION_ALTERNATE = 1,    // a right click there
@@ -62,8 +63,7 @@ enum KitAction : int {
     KIT_ACTION_REST_POINT = 3,   // the pointer rests on the point the screen names while held
 };
 // Binds a key, named as the kit's key lines name keys ("Z", "Backspace"), or a game controller
-// button ("x", "y"; the B button only where no screen takes it as back) to an action, until
-// KitShutdown. A key or button of the kit's own, or an unknown one, is refused.
+// button ("b", "x", "y") to an action, until KitShutdown. A key or button of the kit's own, or an unknown one, is refused.
 int KitBindKey(const char* key, int action);
 int KitBindPadButton(const char* button, int action);
 // While keys or a pad play, the mouse position reads as the focused thing. A screen lists its
