@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/keeper.h"
+#include "app/key_bindings.h"
 #include "app/scene_list.h"
 #include "app/screen_flow.h"
 #include "game/shared_state.h"
@@ -57,10 +58,11 @@ void RunFrameLoop()
 int RunProgram(const ProgramOptions& options)
 {
     ResetProgramGlobals();
-    KitScreenMode(640, 640, 32, 60);
+    KitScreenMode(640, 640, 60);
     KitWindowCaption("Initializing...");
     KitChangeWindowMode(1);
     KitClearColour(255, 255, 255);
+    BindGameKeys();
     if (KitStartup() != 0) {
         // A failed start is a failure: say so, in the platform's words, and end with a non-zero status.
         KitMessageBox(kit::CurrentBackend().StartFailureText(), "起動失敗!", KIT_MESSAGE_ERROR_OK);
@@ -68,14 +70,13 @@ int RunProgram(const ProgramOptions& options)
         return 1;
     }
     KitWindowCaption("クォレンタ");
-    KitDrawTarget(KIT_TARGET_BACK);
 
     RestoreSettings();
     StartKeeping(!options.firstScene && options.testDifficulty < 0);
     const bool resumed = screenFlow.Start(options);
-    uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
-    decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);
-    bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3, -1);
+    uiFont = KitFontNew("メイリオ", 16, 1, 0);
+    decideSound = KitSoundFromFile("res/snd/decide.wav", 3);
+    bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3);
     if (resumed) {
         // The music of a game, as the difficulty selection would have started it.
         KitSoundVolume(255, bgmSound);

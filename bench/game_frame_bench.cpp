@@ -60,7 +60,7 @@ void StartKit()
     RestartKit(MakeScriptedBackend(&controls), false);
     kit::ResetDrawState();
     RestMouse();
-    uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
+    uiFont = KitFontNew("メイリオ", 16, 1, 0);
 }
 
 // One frame of the loop without the event pump and the present.

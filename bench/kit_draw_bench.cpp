@@ -141,7 +141,7 @@ void BM_KitPictureDraw(benchmark::State& state)
     const int v = static_cast<int>(state.range(0));
     KitBrightness(v, v, v);
     for (auto _ : state) {
-        KitImageDraw(0, 80, assets.picture, 1);
+        KitImageDraw(0, 80, assets.picture);
         benchmark::ClobberMemory();
     }
     Reset();
@@ -155,7 +155,7 @@ void BM_KitPiecesDraw(benchmark::State& state)
     Reset();
     KitBlend(static_cast<int>(state.range(0)), 128);
     for (auto _ : state) {
-        for (int i = 0; i < 36; ++i) KitImageDraw(20 + (i % 6) * 96, 40 + (i / 6) * 90, assets.pieces[static_cast<std::size_t>(i)], 1);
+        for (int i = 0; i < 36; ++i) KitImageDraw(20 + (i % 6) * 96, 40 + (i / 6) * 90, assets.pieces[static_cast<std::size_t>(i)]);
         benchmark::ClobberMemory();
     }
     Reset();
@@ -169,7 +169,7 @@ void BM_KitSoftAlphaImage(benchmark::State& state)
     Reset();
     KitBlend(static_cast<int>(state.range(0)), 200);
     for (auto _ : state) {
-        KitImageDraw(100, 100, assets.small, 1);
+        KitImageDraw(100, 100, assets.small);
         benchmark::ClobberMemory();
     }
     Reset();
@@ -183,7 +183,7 @@ void BM_KitStretched(benchmark::State& state)
     Reset();
     const int w = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        KitImageDrawStretched(0, 0, w, w * 3 / 4, assets.picture, 1);
+        KitImageDrawStretched(0, 0, w, w * 3 / 4, assets.picture);
         benchmark::ClobberMemory();
     }
 }
@@ -214,11 +214,11 @@ void BM_KitHeaviestFrame(benchmark::State& state)
         KitClearFrame();
         const int b = fading ? 128 + (frame++ % 120) * 127 / 120 : 128;
         KitBrightness(b, b, b);
-        KitImageDraw(0, 40, assets.picture, 1);
+        KitImageDraw(0, 40, assets.picture);
         KitBrightness(255, 255, 255);
-        for (int i = 0; i < 36; ++i) KitImageDraw(20 + (i % 6) * 96, 40 + (i / 6) * 90, assets.pieces[static_cast<std::size_t>(i)], 1);
+        for (int i = 0; i < 36; ++i) KitImageDraw(20 + (i % 6) * 96, 40 + (i / 6) * 90, assets.pieces[static_cast<std::size_t>(i)]);
         KitBlend(KIT_BLEND_ADD, 128);
-        for (int i = 0; i < 36; ++i) KitImageDraw(20 + (i % 6) * 96, 40 + (i / 6) * 90, assets.pieces[static_cast<std::size_t>(i)], 1);
+        for (int i = 0; i < 36; ++i) KitImageDraw(20 + (i % 6) * 96, 40 + (i / 6) * 90, assets.pieces[static_cast<std::size_t>(i)]);
         KitBlend(KIT_BLEND_NONE, 0);
         KitBox(0, 560, 640, 640, KitRGB(32, 32, 32), 1);
         for (int b = 0; b < 3; ++b) {

@@ -18,11 +18,23 @@ target_link_libraries(quorenta_core PUBLIC
   ${QUORENTA_WEB_PREFIX}/lib/libfreetype.a
   ${QUORENTA_WEB_PREFIX}/lib/libpng16.a
   ${QUORENTA_WEB_PREFIX}/lib/libz.a)
+# The numbers the page and the game share, written for the page from the C++ headers that define
+# them (editing a header configures again and rewrites the file only if they changed).
+include(${CMAKE_SOURCE_DIR}/cmake/js_enums.cmake)
+set(WEB_ENUMS "")
+quorenta_js_enum(${CMAKE_SOURCE_DIR}/kit/platform/web/pointer_kind.h PointerKind WebPointerKind WEB_ENUMS)
+quorenta_js_enum(${CMAKE_SOURCE_DIR}/kit/input/input.h PadButton WebPadButton WEB_ENUMS)
+set(QUORENTA_WEB_ENUMS_JS ${CMAKE_BINARY_DIR}/web_enums.js)
+file(CONFIGURE OUTPUT ${QUORENTA_WEB_ENUMS_JS} @ONLY CONTENT
+  "// Written by cmake/web.cmake from the C++ headers: the numbers web_backend_library.js shares with the game.\nmergeInto(LibraryManager.library, {\n${WEB_ENUMS}});\n")
+
 # The page side of the browser backend. Both programs link it: the Node runner carries the
 # backend without starting it. Editing the file relinks them.
 set(QUORENTA_WEB_BACKEND_JS ${CMAKE_SOURCE_DIR}/kit/platform/web/web_backend_library.js)
-target_link_options(quorenta_core INTERFACE "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}")
-set_property(TARGET quorenta_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QUORENTA_WEB_BACKEND_JS})
+target_link_options(quorenta_core INTERFACE "SHELL:--js-library ${QUORENTA_WEB_ENUMS_JS}"
+  "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}")
+set_property(TARGET quorenta_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QUORENTA_WEB_ENUMS_JS}
+  ${QUORENTA_WEB_BACKEND_JS})
 
 # The headless runner for Node, reading and writing real files, with the caller's environment
 # (QUORENTA_SEED, QUORENTA_TEST_GAME, ...).

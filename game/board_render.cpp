@@ -7,12 +7,12 @@ void sGameMain::DrawBoard() const
     const int pictureX = boardLeft - cropLeft;
     const int pictureY = boardTop - cropTop;
     if (playState >= PlayState::kResults) {
-        KitImageDraw(pictureX, pictureY, pictureImage, 1);
+        KitImageDraw(pictureX, pictureY, pictureImage);
         return;
     }
     if (showingSolution) {
         KitBrightness(224, 224, 224);
-        KitImageDraw(pictureX, pictureY, pictureImage, 1);
+        KitImageDraw(pictureX, pictureY, pictureImage);
         KitBrightness(255, 255, 255);
         return;
     }
@@ -20,7 +20,7 @@ void sGameMain::DrawBoard() const
     const std::int32_t f = playFrame - clearFrame;
     const int underlay = playState == PlayState::kClearAnimation ? 128 + (f * 127) / 120 : 128;
     KitBrightness(underlay, underlay, underlay);
-    KitImageDraw(pictureX, pictureY, pictureImage, 1);
+    KitImageDraw(pictureX, pictureY, pictureImage);
     KitBrightness(255, 255, 255);
 
     const bool sliding = playState < PlayState::kClearAnimation && animFrame >= 0;
@@ -48,14 +48,14 @@ void sGameMain::DrawBoard() const
         }
 
         const int image = pieceImages[static_cast<std::size_t>(pieceAt[static_cast<std::size_t>(i)])];
-        KitImageDraw(x + boardLeft, y + boardTop, image, 1);
+        KitImageDraw(x + boardLeft, y + boardTop, image);
 
         if (playState == PlayState::kClearAnimation) {
             // Each row's flash starts a stagger later than the row above and fades over 60 frames.
             const std::int32_t amount = ((120 / (triRows + 1)) * r - playFrame + clearFrame) * 255 / 60 + 255;
             if (amount >= 0 && amount <= 255) {
                 KitBlend(KIT_BLEND_ADD, amount);
-                KitImageDraw(x + boardLeft, y + boardTop, image, 1);
+                KitImageDraw(x + boardLeft, y + boardTop, image);
                 KitBlend(KIT_BLEND_NONE, 0);
             }
         }

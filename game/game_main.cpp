@@ -20,7 +20,7 @@ constexpr std::int32_t kFallbackHeight = 480;
 sGameMain::sGameMain(std::int32_t level, const char* path)
     : difficulty(std::clamp(level, 0, 3)), picturePath(path ? path : "")
 {
-    pictureImage = KitImageFromFile(picturePath.c_str(), 0);
+    pictureImage = KitImageFromFile(picturePath.c_str());
     int width = 0;
     int height = 0;
     if (KitImageSize(pictureImage, &width, &height) == 0 && width > 0 && height > 0) {
@@ -44,12 +44,12 @@ sGameMain::sGameMain(std::int32_t level, const char* path)
 
 void sGameMain::Init()
 {
-    bigFont = KitFontNew("メイリオ", 32, 0, 18, -1, -1, 0, -1);
-    howToImage = KitImageFromFile("res/img/howToPlay.png", 0);
-    clearedImage = KitImageFromFile("res/img/cleared.png", 0);
-    undoSound = KitSoundFromFile("res/snd/undo.wav", 3, -1);
-    rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3, -1);
-    clearSound = KitSoundFromFile("res/snd/clear.wav", 3, -1);
+    bigFont = KitFontNew("メイリオ", 32, 0, 0);
+    howToImage = KitImageFromFile("res/img/howToPlay.png");
+    clearedImage = KitImageFromFile("res/img/cleared.png");
+    undoSound = KitSoundFromFile("res/snd/undo.wav", 3);
+    rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3);
+    clearSound = KitSoundFromFile("res/snd/clear.wav", 3);
     playFrame = 0;
     prepFrame = -60;
     moveCount = 0;

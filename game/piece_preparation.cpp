@@ -54,7 +54,7 @@ void sGameMain::PrepareStep()
         KitBox(e, 0, 640, 640, orange, 1);
     } else {
         KitBox(0, 0, 640, 640, orange, 1);
-        const int w = KitTextWidth(kPreparingText, 32, bigFont);
+        const int w = KitTextWidth(kPreparingText, bigFont);
         KitTextDraw(320 - w / 2, 288, kPreparingText, KitRGB(255, 255, 255), bigFont);
     }
 

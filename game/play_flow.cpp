@@ -49,20 +49,20 @@ void sGameMain::DrawInstructions()
     KitBox(0, 104, 640, 480, KitRGB(255, 255, 255), 1);
 
     const char* heading = "操作説明";
-    KitTextDraw(320 - KitTextWidth(heading, 32, bigFont) / 2, 156, heading, KitRGB(0, 0, 0), bigFont);
+    KitTextDraw(320 - KitTextWidth(heading, bigFont) / 2, 156, heading, KitRGB(0, 0, 0), bigFont);
     // A player on a touch screen reads taps and long presses instead of mouse clicks; that
     // picture is loaded the first time it is needed.
     const bool touch = KitTouchInput() == 1;
     if (touch && !howToTouchLoaded) {
-        howToTouchImage = KitImageFromFile("res/img/howToPlayTouch.png", 0);
+        howToTouchImage = KitImageFromFile("res/img/howToPlayTouch.png");
         howToTouchLoaded = true;
     }
-    KitImageDraw(0, 200, touch ? howToTouchImage : howToImage, 1);
+    KitImageDraw(0, 200, touch ? howToTouchImage : howToImage);
 
     const std::int32_t opacity = 255 - ((instructionsBlink % 60) + 1) * 255 / 60;
     KitBlend(KIT_BLEND_ALPHA, opacity);
     const char* prompt = touch ? "タップすると始まります。" : "クリックすると始まります。";
-    KitTextDraw(320 - KitTextWidth(prompt, 32, uiFont) / 2, 424, prompt, KitRGB(0, 0, 0), uiFont);
+    KitTextDraw(320 - KitTextWidth(prompt, uiFont) / 2, 424, prompt, KitRGB(0, 0, 0), uiFont);
     KitBlend(KIT_BLEND_NONE, 0);
     instructionsBlink = instructionsBlink >= kBlinkWrap - 1 ? 0 : instructionsBlink + 1;
 

@@ -20,14 +20,14 @@ void sGameMain::DrawClearAndResults()
             opacity = (100 - d) * 255 / 20 + 255;
         }
         KitBlend(KIT_BLEND_ALPHA, opacity);
-        KitImageDraw(158, 256, clearedImage, 1);
+        KitImageDraw(158, 256, clearedImage);
         KitBlend(KIT_BLEND_NONE, 0);
         return;
     }
 
     const KitColour black = KitRGB(0, 0, 0);
     const char* movesLabel = "所要手数";
-    KitTextDraw(96 - KitTextWidth(movesLabel, 32, uiFont) / 2, 548, movesLabel, black, uiFont);
+    KitTextDraw(96 - KitTextWidth(movesLabel, uiFont) / 2, 548, movesLabel, black, uiFont);
     // Measured in the small font and not halved: that centres the big digits near x = 96.
     KitFormatTextDraw(96 - KitFormatTextWidth(uiFont, "%d", moveCount), 572, black, bigFont, "%d", moveCount);
 
@@ -35,7 +35,7 @@ void sGameMain::DrawClearAndResults()
     const std::int32_t seconds = (clearFrame % 3600) / 60;
     const std::int32_t hundredths = (clearFrame % 60) * 100 / 60;
     const char* timeLabel = "所要時間";
-    KitTextDraw(256 - KitTextWidth(timeLabel, 32, uiFont) / 2, 548, timeLabel, black, uiFont);
+    KitTextDraw(256 - KitTextWidth(timeLabel, uiFont) / 2, 548, timeLabel, black, uiFont);
     KitFormatTextDraw(256 - KitFormatTextWidth(uiFont, "%d:%02d.%02d", minutes, seconds, hundredths), 572, black,
                       bigFont, "%d:%02d.%02d", minutes, seconds, hundredths);
 

@@ -14,8 +14,8 @@ void sGameMain::DrawStatusBar()
 
     if (playState == PlayState::kPlaying && !quitting) {
         // The keys for the two buttons click or rest on them as the mouse would.
-        KitFocusAction(KIT_FOCUS_UNDO, 568, y0 + 32);
-        KitFocusAction(KIT_FOCUS_PEEK, 440, y0 + 32);
+        KitFocusAction(KIT_ACTION_CLICK_POINT, 568, y0 + 32);
+        KitFocusAction(KIT_ACTION_REST_POINT, 440, y0 + 32);
     }
     int mx = 0;
     int my = 0;
@@ -63,7 +63,7 @@ void sGameMain::DrawStatusBar()
         waitingRow = -1;
     }
     const char* undoLabel = "一つ戻す";
-    KitTextDraw(568 - KitTextWidth(undoLabel, 16, uiFont) / 2, y0 + 24, undoLabel, KitRGB(255, 255, 255), uiFont);
+    KitTextDraw(568 - KitTextWidth(undoLabel, uiFont) / 2, y0 + 24, undoLabel, KitRGB(255, 255, 255), uiFont);
 
     // Show-finished-picture button: works by resting the mouse on it, not by clicking.
     if (animating) KitBlend(KIT_BLEND_ALPHA, 96);
@@ -75,7 +75,7 @@ void sGameMain::DrawStatusBar()
         KitBlend(KIT_BLEND_NONE, 0);
         pictureLabel = "表示中…";
     }
-    KitTextDraw(440 - KitTextWidth(pictureLabel, 16, uiFont) / 2, y0 + 24, pictureLabel, KitRGB(255, 255, 255),
+    KitTextDraw(440 - KitTextWidth(pictureLabel, uiFont) / 2, y0 + 24, pictureLabel, KitRGB(255, 255, 255),
                 uiFont);
     KitBlend(KIT_BLEND_NONE, 0);
     showingSolution = !animating && mx >= 384 && mx <= 495 && my >= y0 + 16 && my <= y0 + 47 ? 1 : 0;

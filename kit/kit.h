@@ -20,16 +20,19 @@ enum KitPlayMode : int {
     KIT_PLAY_LOOP = 3,
 };
 
-constexpr int KIT_TARGET_BACK = -2;
 constexpr int KIT_FRAME_SIZE = 640;
 
 // ---- system, window and frame -------------------------------------------
-int KitScreenMode(int width, int height, int bits, int hz);
+// Before start-up: the drawing area and the frames a second the backends pace to (60 until
+// asked). The kit draws into one KIT_FRAME_SIZE square of 32-bit colour, so any other area is
+// refused; -1 also after start-up.
+int KitScreenMode(int width, int height, int hz);
 int KitWindowCaption(const char* text);  // UTF-8
+// Before start-up: 1 starts in a window (until asked), 0 full screen where the platform has one
+// (the player's F11 and Alt+Enter switch later); -1 after start-up.
 int KitChangeWindowMode(int windowed);
 int KitClearColour(int r, int g, int b);
 int KitStartup();
-int KitDrawTarget(int target);
 int KitPumpEvents();
 int KitClearFrame();
 int KitPresent();
@@ -47,16 +50,29 @@ int KitTouchInput();
 // end it does nothing, and the game's quit goes back to the title instead.
 int KitProgramCanEnd();
 
-// ---- keyboard and pad focus ---------------------------------------------------
+// ---- keyboard and pad: the focus and actions ------------------------------------
+// The kit turns keys and pad buttons into actions on the mouse's terms. Its own: the arrows,
+// Tab / Shift+Tab, the pad's D-pad and left stick move the focus; Enter, Space and the pad's A
+// activate; Shift+Enter is the alternate action; Escape, the pad's Start and B go back where a
+// screen takes it (KitFocusBack), else Escape and Start are the close button. Any other key or pad
+// button (B where no screen takes it back) acts only as the program binds it.
+enum KitAction : int {
+    KIT_ACTION_ACTIVATE = 0,     // a left click where the focus is
+    KIT_ACTION_ALTERNATE = 1,    // a right click there
+    KIT_ACTION_CLICK_POINT = 2,  // a left click on the point the screen names (KitFocusAction)
+    KIT_ACTION_REST_POINT = 3,   // the pointer rests on the point the screen names while held
+};
+// Binds a key, named as the kit's key lines name keys ("Z", "Backspace"), or a game controller
+// button ("b", "x", "y") to an action, until KitShutdown. A key or button of the kit's own, or an unknown one, is refused.
+int KitBindKey(const char* key, int action);
+int KitBindPadButton(const char* button, int action);
 // While keys or a pad play, the mouse position reads as the focused thing. A screen lists its
 // clickable things in each frame it takes clicks, before it reads the mouse: `count` points as
 // x, y pairs in reading order, `first` the one the focus starts on. `screen` names the screen; a
 // screen the last frame did not list starts with no focus.
 int KitFocusTargets(int screen, const int* points, int count, int first);
-enum KitFocusActionKind : int {
-    KIT_FOCUS_UNDO = 0,  // Backspace, U, the pad's X: a left click on this point
-    KIT_FOCUS_PEEK = 1,  // P or the pad's Y held: the pointer rests on this point while held
-};
+// Where KIT_ACTION_CLICK_POINT or KIT_ACTION_REST_POINT acts in this frame; on a frame that names
+// no point they do nothing.
 int KitFocusAction(int action, int x, int y);
 // The screen takes Escape (and the pad's B) as "back" in this frame; 1 when one was pressed.
 int KitFocusBack();
@@ -74,10 +90,12 @@ int KitBrightness(int r, int g, int b);
 int KitClipRect(int x1, int y1, int x2, int y2);
 
 // ---- images -----------------------------------------------------------------
-int KitImageFromFile(const char* path, int flags);
+// A PNG file, its alpha kept; every image is drawn honouring its alpha.
+int KitImageFromFile(const char* path);
 int KitImageSize(int image, int* width, int* height);
-int KitImageDraw(int x, int y, int image, int transparent);
-int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int transparent);
+int KitImageDraw(int x, int y, int image);
+// The whole image scaled into the rectangle, nearest-neighbour sampling.
+int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image);
 int KitHandleFree(int handle);
 
 // ---- soft images (pixels in memory) -----------------------------------------
@@ -89,19 +107,21 @@ int KitImageFromSoftImage(int soft);
 int KitSoftImageFree(int soft);
 int KitSoftImageFreeAll();
 
-// ---- fonts and text (UTF-8 text; lengths count bytes the game's way:
-//      1 per ASCII character, 2 per other character) ---------------------------
-int KitFontNew(const char* face, int size, int thickness, int type, int charset, int edgeSize,
-               int italic, int handle);
+// ---- fonts and text (UTF-8) ------------------------------------------------------
+// A font: the face by name (the bundled one where the system has none), `size` the character
+// height in pixels (<= 0: 16), weight thickness x 100 (0: 400, -1: 600), anti-aliased, no edge.
+int KitFontNew(const char* face, int size, int thickness, int italic);
 int KitFontFree(int font);
-int KitTextWidth(const char* text, int length, int font);
+// The width in pixels of the whole text: the pen's advance, where text drawn after it would start.
+int KitTextWidth(const char* text, int font);
 int KitTextDraw(int x, int y, const char* text, KitColour colour, int font);
 int KitFormatTextDraw(int x, int y, KitColour colour, int font, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 int KitFormatTextWidth(int font, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- sound ------------------------------------------------------------------
-int KitSoundFromFile(const char* path, int buffers, int unused);
+// A WAV file played on `buffers` voices (1 ... 16) in turn, so it can overlap itself that often.
+int KitSoundFromFile(const char* path, int buffers);
 int KitSoundPlay(int sound, int mode, int fromStart);
 int KitSoundStop(int sound);
 int KitSoundVolume(int volume, int sound);

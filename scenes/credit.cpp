@@ -28,7 +28,7 @@ void sCredit::Update()
     }
 
     const char* prompt = KitTouchInput() == 1 ? "タップしてタイトルに戻る" : "クリックしてタイトルに戻る";
-    KitTextDraw(320 - KitTextWidth(prompt, 32, uiFont) / 2, 432, prompt, KitRGB(128, 128, 128),
+    KitTextDraw(320 - KitTextWidth(prompt, uiFont) / 2, 432, prompt, KitRGB(128, 128, 128),
                 uiFont);
 
     // Closes on the second frame of a held button; a press seen in one frame only does not.

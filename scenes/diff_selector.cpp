@@ -23,7 +23,7 @@ constexpr auto kButtonTargets = FocusPoints(kDifficultyButtons);
 
 void sDiffSelector::Init()
 {
-    headingFont = KitFontNew("メイリオ", 32, -1, 18, -1, -1, 0, -1);
+    headingFont = KitFontNew("メイリオ", 32, -1, 0);
     KitSoundVolume(255, bgmSound);
     KitSoundPlay(bgmSound, KIT_PLAY_LOOP, 1);
 }
@@ -33,7 +33,7 @@ void sDiffSelector::Update()
     if (hasChosen) ++choiceFrame;
 
     const char* heading = "難易度を選んでください";
-    KitTextDraw(320 - KitTextWidth(heading, 32, headingFont) / 2, 160, heading, KitRGB(0, 0, 0),
+    KitTextDraw(320 - KitTextWidth(heading, headingFont) / 2, 160, heading, KitRGB(0, 0, 0),
                 headingFont);
 
     int mx = 0;
@@ -72,7 +72,7 @@ void sDiffSelector::Update()
 
         const bool chosen = hasChosen && choice == i;
         if (!chosen || (choiceFrame / 4) % 2 == 1) {
-            const int w = KitTextWidth(entry.name, 32, uiFont);
+            const int w = KitTextWidth(entry.name, uiFont);
             KitTextDraw(box.x1 + (box.x2 - box.x1 - w) / 2, box.y2 - 32, entry.name, KitRGB(255, 255, 255), uiFont);
         }
         KitBlend(KIT_BLEND_NONE, 0);

@@ -6,7 +6,7 @@
 
 void sDissolver::Init()
 {
-    resetSound = KitSoundFromFile("res/snd/reset.wav", 3, -1);
+    resetSound = KitSoundFromFile("res/snd/reset.wav", 3);
     KitSoundVolume(192, bgmSound);
     fadeFrame = 0;
 }

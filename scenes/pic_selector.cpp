@@ -7,9 +7,9 @@
 
 void sPicSelector::Init()
 {
-    for (int k = 0; k < kPictureCount; ++k) thumbImages[k] = KitImageFromFile(kPictures[k].path, 0);
-    headingFont = KitFontNew("メイリオ", 32, -1, 18, -1, -1, 0, -1);
-    selectedFrameImage = KitImageFromFile("res/img/imgSelected.png", 0);
+    for (int k = 0; k < kPictureCount; ++k) thumbImages[k] = KitImageFromFile(kPictures[k].path);
+    headingFont = KitFontNew("メイリオ", 32, -1, 0);
+    selectedFrameImage = KitImageFromFile("res/img/imgSelected.png");
 }
 
 void sPicSelector::Update()
@@ -17,7 +17,7 @@ void sPicSelector::Update()
     if (hasChosen) ++choiceFrame;
 
     const char* heading = "画像を選んでください";
-    KitTextDraw(320 - KitTextWidth(heading, 32, headingFont) / 2, 112, heading, KitRGB(0, 0, 0),
+    KitTextDraw(320 - KitTextWidth(heading, headingFont) / 2, 112, heading, KitRGB(0, 0, 0),
                 headingFont);
 
     int mx = 0;
@@ -52,9 +52,9 @@ void sPicSelector::Update()
             // Height 128 at the picture's own aspect, centred on the cell and clipped to it.
             const int sw = w * 128 / h;
             const int d = (sw - 128) / 2;
-            KitImageDrawStretched(x - d, y, x + 128 + d, y + 128, thumbImages[k], 1);
+            KitImageDrawStretched(x - d, y, x + 128 + d, y + 128, thumbImages[k]);
         }
-        if (picture == k) KitImageDraw(x, y, selectedFrameImage, 1);
+        if (picture == k) KitImageDraw(x, y, selectedFrameImage);
         KitBlend(KIT_BLEND_NONE, 0);
         KitClipRect(0, 0, 640, 640);
     }
@@ -76,7 +76,7 @@ void sPicSelector::Update()
     }
     if (!hasChosen || (choiceFrame / 4) % 2 == 1) {
         const char* text = "決定";
-        KitTextDraw(kDecideButton.CentreX() - KitTextWidth(text, 32, uiFont) / 2, kDecideButton.y1 + 8, text, label,
+        KitTextDraw(kDecideButton.CentreX() - KitTextWidth(text, uiFont) / 2, kDecideButton.y1 + 8, text, label,
                     uiFont);
     }
     KitBlend(KIT_BLEND_NONE, 255);

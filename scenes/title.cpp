@@ -15,7 +15,7 @@ constexpr auto kMenuTargets = FocusPoints(kTitleMenuBoxes);
 void sTitle::Init()
 {
     // The shared font and sounds do not exist yet when the first title is added.
-    logoImage = KitImageFromFile("res/img/titleLogo.png", 0);
+    logoImage = KitImageFromFile("res/img/titleLogo.png");
 }
 
 void sTitle::Update()
@@ -34,7 +34,7 @@ void sTitle::Update()
         choiceFrame = -1;
     }
 
-    KitImageDraw(0, 128, logoImage, 1);
+    KitImageDraw(0, 128, logoImage);
     KitTextDraw(32, 592, "第 1 回 ZAV 提出作品", KitRGB(0, 0, 0), uiFont);
 
     if (choice == -1 && !creditsOpen) {
@@ -47,7 +47,7 @@ void sTitle::Update()
     for (int i = 0; i < static_cast<int>(kTitleMenuBoxes.size()); ++i) {
         const MenuBox& box = kTitleMenuBoxes[i];
         const char* text = kMenuTexts[i];
-        const int w = KitTextWidth(text, 32, uiFont);
+        const int w = KitTextWidth(text, uiFont);
         const bool hover = choice == -1 && box.Contains(mx, my);
         if (hover && !creditsOpen && leftHeldFrames == 1) {
             choice = i;

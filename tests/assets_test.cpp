@@ -131,7 +131,7 @@ TEST(Assets, ImagesLoadAndFitWhereTheyAreDrawn)
 {
     for (const ExpectedImage& expected : kImages) {
         SCOPED_TRACE(expected.path);
-        const int image = KitImageFromFile((kRoot / expected.path).c_str(), 0);
+        const int image = KitImageFromFile((kRoot / expected.path).c_str());
         ASSERT_GE(image, 0);
         int w = 0;
         int h = 0;
@@ -176,7 +176,7 @@ TEST(Assets, SoundsAre16BitPcmAndLoad)
         EXPECT_EQ(wav.format, 1) << "PCM";
         EXPECT_EQ(wav.bits, 16);
         ASSERT_FALSE(wav.samples.empty());
-        const int sound = KitSoundFromFile((kRoot / path).c_str(), 3, -1);
+        const int sound = KitSoundFromFile((kRoot / path).c_str(), 3);
         EXPECT_GE(sound, 0);
         KitHandleFree(sound);
     }

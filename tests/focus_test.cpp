@@ -112,6 +112,68 @@ TEST(Focus, HeldPadDirectionRepeatsLikeAHeldKey)
     EXPECT_EQ(seenPointer.at(45), std::make_pair(300, 100));  // then it repeats
 }
 
+// ---- keys and pad buttons act only as bound ----------------------------------------------------
+
+struct Seen {
+    std::pair<int, int> pointer;
+    int buttons;
+};
+std::vector<Seen> seenActions;
+
+// Names points for both point actions, and binds Q to the rest from its start: the program's
+// bindings (U, P, ...) are already there.
+class ActionScene : public Scene {
+public:
+    void Init() override { KitBindKey("Q", KIT_ACTION_REST_POINT); }
+    void Update() override
+    {
+        KitFocusTargets(7, kPoints, kCount, kFirst);
+        KitFocusAction(KIT_ACTION_CLICK_POINT, 500, 20);
+        KitFocusAction(KIT_ACTION_REST_POINT, 440, 30);
+        int x = 0;
+        int y = 0;
+        KitMousePosition(&x, &y);
+        seenActions.push_back(Seen{{x, y}, KitMouseButtons()});
+    }
+};
+
+TEST(KitActions, KeysActOnlyAsBound)
+{
+    struct Local {
+        static Scene* Make() { return new ActionScene(); }
+    };
+    HeadlessRun run;
+    run.program.firstScene = &Local::Make;
+    run.frames = 30;
+    // K is bound to nothing; Q to the rest here; U is the program's click on its point.
+    run.input = "0 7 7 0\n10 key K\n12 key Q\n14 keyup Q\n16 key U\n20 pad x\n";
+    seenActions.clear();
+    RunHeadless(run);
+    ASSERT_GE(seenActions.size(), 25u);
+    using P = std::pair<int, int>;
+    EXPECT_EQ(seenActions.at(9).pointer, P(7, 7));  // K: nothing moved
+    EXPECT_EQ(seenActions.at(10).buttons, 0);
+    EXPECT_EQ(seenActions.at(11).pointer, P(440, 30));  // Q held: resting on its point
+    EXPECT_EQ(seenActions.at(12).pointer, P(440, 30));
+    EXPECT_EQ(seenActions.at(13).pointer, P(7, 7));  // let go
+    EXPECT_EQ(seenActions.at(15).pointer, P(500, 20));  // U: a click on its point
+    EXPECT_EQ(seenActions.at(15).buttons & 1, 1);
+    EXPECT_EQ(seenActions.at(19).pointer, P(500, 20));  // the pad's X, as U
+}
+
+TEST(KitActions, BindingsRefuseTheKitsOwnKeysAndUnknownNames)
+{
+    EXPECT_EQ(KitBindKey("Escape", KIT_ACTION_ACTIVATE), -1);
+    EXPECT_EQ(KitBindKey("return", KIT_ACTION_ALTERNATE), -1);
+    EXPECT_EQ(KitBindKey("", KIT_ACTION_ACTIVATE), -1);
+    EXPECT_EQ(KitBindKey("Z", 99), -1);
+    EXPECT_EQ(KitBindPadButton("a", KIT_ACTION_ALTERNATE), -1);
+    EXPECT_EQ(KitBindPadButton("start", KIT_ACTION_ACTIVATE), -1);
+    EXPECT_EQ(KitBindPadButton("trigger", KIT_ACTION_ACTIVATE), -1);
+    EXPECT_EQ(KitBindPadButton("leftshoulder", KIT_ACTION_ACTIVATE), 0);
+    KitShutdown();  // which lets the bindings go
+}
+
 // ---- turns kept during a rotation -----------------------------------------------------------
 
 TEST(NoTurnLost, ATurnAskedForDuringARotationStartsWhenItEnds)

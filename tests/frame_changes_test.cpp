@@ -162,19 +162,19 @@ TEST(FrameChanges, TrackedFramesEqualFullRedraws)
          [](int f) {
              KitClearFrame();
              const int image = StripeImage();
-             KitImageDraw(50 + f * 3, 60, image, 1);
+             KitImageDraw(50 + f * 3, 60, image);
              KitBrightness(120, 120, 120);
-             KitImageDrawStretched(300, 300, 380 + f, 500, image, 1);
+             KitImageDrawStretched(300, 300, 380 + f, 500, image);
              KitBrightness(255, 255, 255);
              KitBlend(KIT_BLEND_ADD, 100);
-             KitImageDraw(60, 60, image, 1);
+             KitImageDraw(60, 60, image);
              KitBlend(KIT_BLEND_NONE, 0);
              KitHandleFree(image);
          }},
         {"text, and its font freed after drawing; broken UTF-8 next to other text", 5,
          [](int f) {
              KitClearFrame();
-             const int font = KitFontNew("", 24, 1, 0, 0, 0, 0, -1);
+             const int font = KitFontNew("", 24, 1, 0);
              KitTextDraw(20, 20, "クォレンタ", KitRGB(0, 0, 0), font);
              KitTextDraw(20, 80, "\xE3\x81", KitRGB(0, 0, 0), font);
              KitTextDraw(20, 140, "\x81\x82 time", KitRGB(0, 0, 0), font);

@@ -185,7 +185,7 @@ TEST(FrameLoop, FailedStartShowsTheBoxAndReportsFailure)
     EXPECT_TRUE(leftSeen.empty());
     EXPECT_NE(err.find("could not start"), std::string::npos);
     bool boxShown = false;
-    for (const auto& line : events) boxShown |= line == "0 message 起動失敗! | SDL2の初期化に失敗しました。";
+    for (const auto& line : events) boxShown |= line == "0 message 起動失敗! | ヘッドレス実行の初期化に失敗しました。";
     EXPECT_TRUE(boxShown);
 }
 

@@ -6,6 +6,9 @@
 
 #include "game/shared_state.h"
 #include "game/game_main.h"
+#include "kit/kit.h"
+#include "kit/platform/backend.h"
+#include "kit/platform/headless/backend_headless.h"
 #include "kit/sound/sound_internal.h"
 #include "tests/support/program_runner.h"
 
@@ -67,6 +70,28 @@ TEST(Keys, FullScreenAndMuteToggle)
     EXPECT_FALSE(mutedAt6);
     EXPECT_TRUE(mutedAt7);
     EXPECT_EQ(result.presented, 10) << "no key ends or stalls the run";
+}
+
+// What the program asks before start-up: the frame's area and rate, windowed or full screen; asked
+// once, until the shutdown.
+TEST(Keys, ScreenModeAndWindowModeAreSettledBeforeStartUp)
+{
+    std::vector<std::string> events;
+    kit::HeadlessOptions options;
+    options.events = &events;
+    kit::SetBackend(kit::MakeHeadlessBackend(std::move(options)));
+    EXPECT_EQ(KitScreenMode(320, 320, 60), -1);  // the kit draws one frame size
+    EXPECT_EQ(KitScreenMode(KIT_FRAME_SIZE, KIT_FRAME_SIZE, 0), -1);
+    EXPECT_EQ(KitScreenMode(KIT_FRAME_SIZE, KIT_FRAME_SIZE, 30), 0);
+    EXPECT_EQ(KitChangeWindowMode(0), 0);
+    ASSERT_EQ(KitStartup(), 0);
+    EXPECT_EQ(kit::FrameRate(), 30);
+    EXPECT_EQ(KitScreenMode(KIT_FRAME_SIZE, KIT_FRAME_SIZE, 60), -1);  // too late
+    EXPECT_EQ(KitChangeWindowMode(1), -1);
+    KitShutdown();
+    EXPECT_EQ(kit::FrameRate(), kit::kDefaultFrameRate);
+    kit::SetBackend(nullptr);
+    EXPECT_EQ(events, std::vector<std::string>{"0 window fullscreen"});
 }
 
 }  // namespace

@@ -212,14 +212,14 @@ TEST_F(KitDraw, ImageAlphaIsHonouredInModeNone)
     Fill(Rgb(100, 100, 100));
     const int image = Image({0x00FF0000, 0xFF00FF00, 0x800000FF, 0x01FFFFFF}, 4, 1);
     ASSERT_GT(image, 0);
-    EXPECT_EQ(KitImageDraw(10, 10, image, 1), 0);
+    EXPECT_EQ(KitImageDraw(10, 10, image), 0);
     EXPECT_EQ(Px(10, 10), Rgb(100, 100, 100));            // alpha 0: untouched
     EXPECT_EQ(Px(11, 10), Rgb(0, 255, 0));                // alpha 255: replaced
     EXPECT_EQ(Px(12, 10), Rgb(49, 49, 177));              // (c*128 + 100*127) / 255
     EXPECT_EQ(Px(13, 10), Rgb(100, 100, 100));            // (255 + 100*254) / 255 = 100
     EXPECT_EQ(Px(14, 10), Rgb(100, 100, 100));
     // The `transparent` argument does not switch the alpha off.
-    EXPECT_EQ(KitImageDraw(10, 11, image, 0), 0);
+    EXPECT_EQ(KitImageDraw(10, 11, image), 0);
     EXPECT_EQ(Px(10, 11), Rgb(100, 100, 100));
 }
 
@@ -228,13 +228,13 @@ TEST_F(KitDraw, AdditiveImageSaturatesAndHonoursAlpha)
     Fill(Rgb(200, 10, 0));
     const int image = Image({0xFF808080, 0x80FF00FF, 0x00FFFFFF}, 3, 1);
     KitBlend(KIT_BLEND_ADD, 255);
-    KitImageDraw(0, 0, image, 1);
+    KitImageDraw(0, 0, image);
     EXPECT_EQ(Px(0, 0), Rgb(255, 138, 128));
     EXPECT_EQ(Px(1, 0), Rgb(255, 10, 128));  // e = 128: 255*128/255 = 128
     EXPECT_EQ(Px(2, 0), Rgb(200, 10, 0));
     KitBlend(KIT_BLEND_ADD, 128);
     Fill(0);
-    KitImageDraw(0, 0, image, 1);
+    KitImageDraw(0, 0, image);
     EXPECT_EQ(Px(0, 0), Rgb(64, 64, 64));    // e = 128: 128*128/255 = 64
     EXPECT_EQ(Px(1, 0), Rgb(64, 0, 64));     // e = 128*128/255 = 64: 255*64/255 = 64
 }
@@ -270,7 +270,7 @@ TEST_F(KitDraw, ImagesMatchTheReferenceFormulas)
                             kit::FramePixels()[y * N + x] = 0xFF000000u | background[static_cast<std::size_t>(y * N + x)];
                     KitBlend(mode, amount);
                     KitBrightness(v[0], v[1], v[2]);
-                    KitImageDraw(x0, 1, image, 1);
+                    KitImageDraw(x0, 1, image);
                     // A solid box and a coverage mask through the same formulas.
                     KitBox(0, 7, 13, 8, KitRGB(200, 100, 3), 1);
                     for (int y = 0; y < 8; ++y) {
@@ -315,14 +315,14 @@ TEST_F(KitDraw, ImageDrawIsClippedAtEveryEdge)
     const int image = Image(argb, 16, 16);
     for (const auto& at : std::vector<std::pair<int, int>>{{-8, -8}, {632, 632}, {INT_MIN, 0}, {INT_MAX, INT_MAX}, {-16, 0}}) {
         Fill(0);
-        EXPECT_EQ(KitImageDraw(at.first, at.second, image, 1), 0);
+        EXPECT_EQ(KitImageDraw(at.first, at.second, image), 0);
         const long long vx = std::max(0LL, std::min<long long>(N, at.first + 16LL) - std::max(0, at.first));
         const long long vy = std::max(0LL, std::min<long long>(N, at.second + 16LL) - std::max(0, at.second));
         EXPECT_EQ(Changed(0), vx * vy);
     }
     Fill(0);
     KitClipRect(100, 100, 104, 102);
-    KitImageDraw(90, 90, image, 1);
+    KitImageDraw(90, 90, image);
     EXPECT_EQ(Changed(0), 8);
 }
 
@@ -331,7 +331,7 @@ TEST_F(KitDraw, StretchSamplesNearestPixelCentres)
     // 4 x 1 into 3 x 1: source x = ((2d + 1) * 4) / 6 = 0, 2, 3.
     const int wide = Image({0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}, 4, 1);
     Fill(0);
-    EXPECT_EQ(KitImageDrawStretched(10, 0, 13, 1, wide, 1), 0);
+    EXPECT_EQ(KitImageDrawStretched(10, 0, 13, 1, wide), 0);
     EXPECT_EQ(Px(10, 0), 1u);
     EXPECT_EQ(Px(11, 0), 3u);
     EXPECT_EQ(Px(12, 0), 4u);
@@ -339,23 +339,23 @@ TEST_F(KitDraw, StretchSamplesNearestPixelCentres)
     // 2 x 2 into 4 x 6: 2 x 3 blocks.
     const int square = Image({0xFF0000AA, 0xFF0000BB, 0xFF0000CC, 0xFF0000DD}, 2, 2);
     Fill(0);
-    KitImageDrawStretched(0, 0, 4, 6, square, 1);
+    KitImageDrawStretched(0, 0, 4, 6, square);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(Px(x, y), 0xAAu + 0x11u * ((x / 2) + 2 * (y / 3))) << x << "," << y;
     EXPECT_EQ(Changed(0), 24);
     // Empty or inverted rectangles draw nothing; a huge one is safe and clipped.
     Fill(0);
-    KitImageDrawStretched(5, 5, 5, 9, square, 1);
-    KitImageDrawStretched(9, 9, 5, 5, square, 1);
+    KitImageDrawStretched(5, 5, 5, 9, square);
+    KitImageDrawStretched(9, 9, 5, 5, square);
     EXPECT_EQ(Changed(0), 0);
-    KitImageDrawStretched(INT_MIN, INT_MIN, INT_MAX, INT_MAX, square, 1);
+    KitImageDrawStretched(INT_MIN, INT_MIN, INT_MAX, INT_MAX, square);
     EXPECT_EQ(Px(0, 0), 0xDDu);  // the frame lies just past the huge rectangle's centre
     EXPECT_EQ(Px(639, 639), 0xDDu);
     // Alpha is honoured when stretched.
     const int holes = Image({0x00FFFFFF, 0xFF00FF00}, 2, 1);
     Fill(0);
-    KitImageDrawStretched(0, 0, 4, 1, holes, 1);
+    KitImageDrawStretched(0, 0, 4, 1, holes);
     EXPECT_EQ(Px(0, 0), 0u);
     EXPECT_EQ(Px(1, 0), 0u);
     EXPECT_EQ(Px(2, 0), 0x00FF00u);
@@ -365,7 +365,7 @@ TEST_F(KitDraw, StretchSamplesNearestPixelCentres)
     KitBrightness(128, 64, 255);
     for (int pass = 0; pass < 2; ++pass) {
         Fill(Rgb(10, 20, 30));
-        KitImageDrawStretched(0, 0, 4, 1, mixed, 1);
+        KitImageDrawStretched(0, 0, 4, 1, mixed);
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(Px(x, 0), RefPixel(KIT_BLEND_ALPHA, 200, Rgb(10, 20, 30), x < 2 ? 0xFF204060 : 0x80FFFFFF, 128, 64, 255))
                 << "pass " << pass << " x " << x;
@@ -528,8 +528,8 @@ TEST_F(KitDraw, FreedAndMissingHandlesDoNothing)
         EXPECT_EQ(KitImageSize(dead, &w, &h), -1);
         EXPECT_EQ(w, 77);
         EXPECT_EQ(h, 88);
-        EXPECT_EQ(KitImageDraw(0, 0, dead, 1), -1);
-        EXPECT_EQ(KitImageDrawStretched(0, 0, 10, 10, dead, 1), -1);
+        EXPECT_EQ(KitImageDraw(0, 0, dead), -1);
+        EXPECT_EQ(KitImageDrawStretched(0, 0, 10, 10, dead), -1);
         EXPECT_EQ(KitHandleFree(dead), -1);
         EXPECT_EQ(Changed(0), 0);
     }
@@ -541,7 +541,7 @@ TEST_F(KitDraw, FreedAndMissingHandlesDoNothing)
     }
     // A soft image handle is not an image and the other way round.
     const int other = KitSoftImageNew(1, 1);
-    EXPECT_EQ(KitImageDraw(0, 0, other, 1), -1);
+    EXPECT_EQ(KitImageDraw(0, 0, other), -1);
     EXPECT_EQ(KitImageSize(other, &w, &h), -1);
     // Numbers are never handed out again.
     EXPECT_GT(other, soft);
@@ -566,10 +566,10 @@ TEST_F(KitDraw, LiveHandleCountsFollowCreationAndRelease)
     EXPECT_EQ(KitSoftImageFreeAll(), 0);
     EXPECT_EQ(kit::LiveHandleCount(HandleKind::SoftImage), 0);
     EXPECT_EQ(kit::LiveHandleCount(HandleKind::Image), images + 1);
-    EXPECT_EQ(KitImageDraw(0, 0, i2, 1), 0);  // images outlive their soft image
+    EXPECT_EQ(KitImageDraw(0, 0, i2), 0);  // images outlive their soft image
     kit::FreeAllImages();
     EXPECT_EQ(kit::LiveHandleCount(HandleKind::Image), 0);
-    EXPECT_EQ(KitImageDraw(0, 0, i2, 1), -1);
+    EXPECT_EQ(KitImageDraw(0, 0, i2), -1);
 }
 
 TEST_F(KitDraw, SoftImageCopyIsClippedToBothImages)
@@ -592,7 +592,7 @@ TEST_F(KitDraw, SoftImageCopyIsClippedToBothImages)
         // alpha show through the reference formula.
         const int image = KitImageFromSoftImage(dst);
         Fill(0);
-        KitImageDraw(0, 0, image, 1);
+        KitImageDraw(0, 0, image);
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 5; ++x) {
                 const long long i = static_cast<long long>(x) - c.dx, j = static_cast<long long>(y) - c.dy;
@@ -614,7 +614,7 @@ TEST_F(KitDraw, SoftImageCopyIsClippedToBothImages)
     KitSoftImageCopyRect(0, 0, 3, 1, self, 1, 0, self);
     const int image = KitImageFromSoftImage(self);
     Fill(0);
-    KitImageDraw(0, 0, image, 1);
+    KitImageDraw(0, 0, image);
     EXPECT_EQ(Px(0, 0), 0x010000u);
     EXPECT_EQ(Px(1, 0), 0x010000u);
     EXPECT_EQ(Px(2, 0), 0x020000u);
@@ -636,13 +636,13 @@ TEST_F(KitDraw, SoftImagePixelsAndIndependentImages)
     KitSoftImagePutPixel(soft, 1, 1, 200, 200, 200, 255);  // later writes don't reach the image
     KitSoftImagePutPixel(soft, 0, 0, 200, 200, 200, 255);
     Fill(Rgb(5, 5, 5));
-    KitImageDraw(0, 0, image, 1);
+    KitImageDraw(0, 0, image);
     EXPECT_EQ(Px(0, 0), Rgb(5, 5, 5));  // new soft images start transparent
     EXPECT_EQ(Px(1, 0), Rgb(5, 5, 5));
     EXPECT_EQ(Px(1, 1), Rgb(10, 20, 30));
     KitSoftImageFree(soft);
     Fill(Rgb(5, 5, 5));
-    EXPECT_EQ(KitImageDraw(0, 0, image, 1), 0);
+    EXPECT_EQ(KitImageDraw(0, 0, image), 0);
     EXPECT_EQ(Px(1, 1), Rgb(10, 20, 30));
 }
 
@@ -667,23 +667,23 @@ TEST_F(KitDraw, PngImagesKeepTheirAlpha)
 {
     const std::string path = TempPath("kit_draw_alpha.png");
     ASSERT_TRUE(WriteRgbaPng(path, {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 128}, 3, 1));
-    const int image = KitImageFromFile(path.c_str(), 0);
+    const int image = KitImageFromFile(path.c_str());
     ASSERT_GT(image, 0);
     int w = 0, h = 0;
     EXPECT_EQ(KitImageSize(image, &w, &h), 0);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 1);
     Fill(Rgb(100, 100, 100));
-    KitImageDraw(0, 0, image, 1);
+    KitImageDraw(0, 0, image);
     EXPECT_EQ(Px(0, 0), Rgb(255, 0, 0));
     EXPECT_EQ(Px(1, 0), Rgb(100, 100, 100));
     EXPECT_EQ(Px(2, 0), Rgb(49, 49, 177));
     std::remove(path.c_str());
-    EXPECT_EQ(KitImageFromFile("res/no/such/file.png", 0), -1);
+    EXPECT_EQ(KitImageFromFile("res/no/such/file.png"), -1);
     EXPECT_EQ(KitSoftImageFromFile("res/no/such/file.png"), -1);
     const std::string junk = TempPath("kit_draw_junk.png");
     WriteFileBytes(junk, "not a png");
-    EXPECT_EQ(KitImageFromFile(junk.c_str(), 0), -1);
+    EXPECT_EQ(KitImageFromFile(junk.c_str()), -1);
     std::remove(junk.c_str());
 }
 
@@ -699,13 +699,13 @@ TEST_F(KitDraw, SoftImageFromFileWithoutAlphaCopiesOpaque)
     EXPECT_EQ(KitSoftImageCopyRect(0, 0, 2, 1, rgb, 0, 0, dst), 0);
     const int image = KitImageFromSoftImage(dst);
     Fill(0);
-    KitImageDraw(0, 0, image, 1);
+    KitImageDraw(0, 0, image);
     EXPECT_EQ(Px(0, 0), 0x102030u);
     EXPECT_EQ(Px(1, 0), 0x405060u);
     // Pixels put into an image without alpha stay opaque.
     KitSoftImagePutPixel(rgb, 0, 0, 1, 2, 3, 0);
     const int image2 = KitImageFromSoftImage(rgb);
-    KitImageDraw(0, 0, image2, 1);
+    KitImageDraw(0, 0, image2);
     EXPECT_EQ(Px(0, 0), 0x010203u);
     std::remove(path.c_str());
 }
@@ -725,7 +725,7 @@ TEST_F(KitDraw, WritingASoftImageFromAFileLeavesEveryOtherUseOfTheFileAlone)
     // Copying within one shared image reads the pixels as they were before the copy.
     EXPECT_EQ(KitSoftImageCopyRect(0, 0, 2, 1, c, 1, 0, c), 0);
     const int images[] = {KitImageFromSoftImage(a), KitImageFromSoftImage(b), KitImageFromSoftImage(c),
-                          KitImageFromFile(path.c_str(), 0), KitImageFromSoftImage(KitSoftImageFromFile(path.c_str()))};
+                          KitImageFromFile(path.c_str()), KitImageFromSoftImage(KitSoftImageFromFile(path.c_str()))};
     const std::uint32_t expected[][3] = {{Rgb(99, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)},
                                          {Rgb(10, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)},
                                          {Rgb(10, 0, 0), Rgb(10, 0, 0), Rgb(20, 0, 0)},
@@ -733,7 +733,7 @@ TEST_F(KitDraw, WritingASoftImageFromAFileLeavesEveryOtherUseOfTheFileAlone)
                                          {Rgb(10, 0, 0), Rgb(20, 0, 0), Rgb(30, 0, 0)}};
     for (int i = 0; i < 5; ++i) {
         Fill(0);
-        ASSERT_EQ(KitImageDraw(0, 0, images[i], 1), 0) << i;
+        ASSERT_EQ(KitImageDraw(0, 0, images[i]), 0) << i;
         for (int x = 0; x < 3; ++x) EXPECT_EQ(Px(x, 0), expected[i][x]) << "image " << i << " x " << x;
     }
     std::remove(path.c_str());

@@ -47,6 +47,7 @@ public:
     void CloseAudio() override { mix_ = nullptr; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
+    const char* StartFailureText() const override { return "テスト用の初期化に失敗しました。"; }
     bool BundledFontOnly() const override { return true; }
     void LogEvent(const char* text) override { events_->push_back(text); }
 
@@ -146,7 +147,7 @@ TEST_F(KitSound, VolumeAppliesAtOnceToAPlayingVoice)
 {
     Start(true);
     const std::string path = Constant("half.wav", 400, 16384);
-    const int sound = KitSoundFromFile(path.c_str(), 3, -1);
+    const int sound = KitSoundFromFile(path.c_str(), 3);
     ASSERT_GT(sound, 0);
     EXPECT_DOUBLE_EQ(kit::SoundGain(sound), 1.0);
     ASSERT_EQ(KitSoundPlay(sound, KIT_PLAY_LOOP, 1), 0);
@@ -166,7 +167,7 @@ TEST_F(KitSound, PlaysGoToTheVoicesInTurnAndRestartABusyOne)
 {
     Start(true);
     const std::string path = Ramp("ramp.wav", 1000);
-    const int sound = KitSoundFromFile(path.c_str(), 3, -1);
+    const int sound = KitSoundFromFile(path.c_str(), 3);
     ASSERT_GT(sound, 0);
     EXPECT_EQ(kit::SoundLastVoice(sound), -1);
 
@@ -193,8 +194,8 @@ TEST_F(KitSound, PlaysGoToTheVoicesInTurnAndRestartABusyOne)
 TEST_F(KitSound, OnceEndsAndLoopWraps)
 {
     Start(true);
-    const int once = KitSoundFromFile(Ramp("a.wav", 50).c_str(), 3, -1);
-    const int loop = KitSoundFromFile(Ramp("b.wav", 50).c_str(), 3, -1);
+    const int once = KitSoundFromFile(Ramp("a.wav", 50).c_str(), 3);
+    const int loop = KitSoundFromFile(Ramp("b.wav", 50).c_str(), 3);
     KitSoundPlay(once, KIT_PLAY_ONCE, 1);
     auto out = probe->Pull(60);
     EXPECT_FLOAT_EQ(out[2 * 49], R(49));
@@ -213,7 +214,7 @@ TEST_F(KitSound, SoundsAtOtherRatesAreResampledAndTheMixIsClamped)
 {
     Start(true);
     // Half the device's rate: 50 frames last 100 device frames.
-    const int slow = KitSoundFromFile(Ramp("slow.wav", 50, kRate / 2).c_str(), 3, -1);
+    const int slow = KitSoundFromFile(Ramp("slow.wav", 50, kRate / 2).c_str(), 3);
     KitSoundPlay(slow, KIT_PLAY_ONCE, 1);
     auto out = probe->Pull(120);
     EXPECT_FLOAT_EQ(out[2 * 20], R(10));
@@ -222,8 +223,8 @@ TEST_F(KitSound, SoundsAtOtherRatesAreResampledAndTheMixIsClamped)
     EXPECT_EQ(out[2 * 100], 0.0f);
 
     // Three loud voices together would pass full scale.
-    const int loud = KitSoundFromFile(Constant("loud.wav", 400, 30000).c_str(), 3, -1);
-    const int quiet = KitSoundFromFile(Constant("neg.wav", 400, -30000).c_str(), 3, -1);
+    const int loud = KitSoundFromFile(Constant("loud.wav", 400, 30000).c_str(), 3);
+    const int quiet = KitSoundFromFile(Constant("neg.wav", 400, -30000).c_str(), 3);
     for (int i = 0; i < 3; ++i) KitSoundPlay(loud, KIT_PLAY_ONCE, 1);
     EXPECT_EQ(probe->Pull(1)[0], 1.0f);
     KitSoundStop(loud);
@@ -234,8 +235,7 @@ TEST_F(KitSound, SoundsAtOtherRatesAreResampledAndTheMixIsClamped)
 TEST_F(KitSound, StereoKeepsItsSides)
 {
     Start(true);
-    const int sound = KitSoundFromFile(
-        Write("stereo.wav", WavBytes(kRate, 2, {8192, -8192, 8192, -8192})).c_str(), 3, -1);
+    const int sound = KitSoundFromFile(Write("stereo.wav", WavBytes(kRate, 2, {8192, -8192, 8192, -8192})).c_str(), 3);
     ASSERT_GT(sound, 0);
     KitSoundPlay(sound, KIT_PLAY_ONCE, 1);
     const auto out = probe->Pull(1);
@@ -247,7 +247,7 @@ TEST_F(KitSound, StopSilencesEveryVoice)
 {
     Start(true);
     const std::string path = Constant("c.wav", 400, 8000);
-    const int sound = KitSoundFromFile(path.c_str(), 3, -1);
+    const int sound = KitSoundFromFile(path.c_str(), 3);
     for (int i = 0; i < 3; ++i) KitSoundPlay(sound, KIT_PLAY_LOOP, 1);
     ASSERT_EQ(KitSoundStop(sound), 0);
     for (int v = 0; v < 3; ++v) EXPECT_FALSE(kit::SoundVoicePlaying(sound, v));
@@ -261,9 +261,9 @@ TEST_F(KitSound, StopSilencesEveryVoice)
 TEST_F(KitSound, FreeAllAndShutdownLeaveNoLiveSound)
 {
     Start(true);
-    const int a = KitSoundFromFile(Constant("a.wav", 100, 100).c_str(), 3, -1);
-    const int b = KitSoundFromFile(Constant("b.wav", 100, 100).c_str(), 3, -1);
-    const int c = KitSoundFromFile(Constant("c.wav", 100, 100).c_str(), 3, -1);
+    const int a = KitSoundFromFile(Constant("a.wav", 100, 100).c_str(), 3);
+    const int b = KitSoundFromFile(Constant("b.wav", 100, 100).c_str(), 3);
+    const int c = KitSoundFromFile(Constant("c.wav", 100, 100).c_str(), 3);
     KitSoundPlay(a, KIT_PLAY_LOOP, 1);
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Sound), 3);
     EXPECT_EQ(KitHandleFree(c), 0);
@@ -278,7 +278,7 @@ TEST_F(KitSound, FreeAllAndShutdownLeaveNoLiveSound)
     }
     for (float s : probe->Pull(8)) EXPECT_EQ(s, 0.0f);
 
-    KitSoundFromFile(Constant("d.wav", 100, 100).c_str(), 3, -1);
+    KitSoundFromFile(Constant("d.wav", 100, 100).c_str(), 3);
     KitShutdown();
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Sound), 0);
     EXPECT_FALSE(kit::AudioRunning());
@@ -293,7 +293,7 @@ TEST_F(KitSound, WithoutADeviceEverythingWorksSilently)
     ASSERT_EQ(KitStartup(), 0);
     EXPECT_FALSE(kit::AudioRunning());
     const std::string path = Ramp("quiet.wav", 100);
-    const int sound = KitSoundFromFile(path.c_str(), 3, -1);
+    const int sound = KitSoundFromFile(path.c_str(), 3);
     ASSERT_GT(sound, 0);
     EXPECT_EQ(KitSoundVolume(255, sound), 0);
     EXPECT_EQ(KitSoundPlay(sound, KIT_PLAY_LOOP, 1), 0);
@@ -320,7 +320,7 @@ TEST_F(KitSound, ARealDeviceMixesOnItsOwnThread)
         kit::CurrentBackend().Shutdown();
         GTEST_SKIP() << "no audio device, not even SDL's dummy one";
     }
-    const int sound = KitSoundFromFile(Ramp("live.wav", 200).c_str(), 3, -1);
+    const int sound = KitSoundFromFile(Ramp("live.wav", 200).c_str(), 3);
     ASSERT_GT(sound, 0);
     KitSoundPlay(sound, KIT_PLAY_LOOP, 1);
     for (int i = 0; i < 20; ++i) {
@@ -329,7 +329,7 @@ TEST_F(KitSound, ARealDeviceMixesOnItsOwnThread)
         SDL_Delay(2);
     }
     KitSoundStop(sound);
-    KitSoundFromFile(Ramp("second.wav", 50).c_str(), 3, -1);
+    KitSoundFromFile(Ramp("second.wav", 50).c_str(), 3);
     kit::StopAudio();
     EXPECT_FALSE(kit::AudioRunning());
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Sound), 0);
@@ -349,12 +349,12 @@ TEST_F(KitSound, BadFilesAndArgumentsFail)
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(KitSoundFromFile(path.c_str(), 3, -1), -1);
+        EXPECT_EQ(KitSoundFromFile(path.c_str(), 3), -1);
     }
-    EXPECT_EQ(KitSoundFromFile(nullptr, 3, -1), -1);
+    EXPECT_EQ(KitSoundFromFile(nullptr, 3), -1);
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Sound), 0);
 
-    const int sound = KitSoundFromFile(Ramp("ok.wav", 10).c_str(), 3, -1);
+    const int sound = KitSoundFromFile(Ramp("ok.wav", 10).c_str(), 3);
     EXPECT_EQ(KitSoundPlay(sound, 0, 1), -1);  // neither once nor loop
     EXPECT_EQ(KitSoundPlay(-1, KIT_PLAY_ONCE, 1), -1);
     EXPECT_EQ(KitSoundStop(-1), -1);

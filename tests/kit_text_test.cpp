@@ -1,4 +1,4 @@
-// Kit text: fonts, measuring in the game's byte counts, drawing under blend and brightness, glyph coverage.
+// Kit text: fonts, measuring whole texts, drawing under blend and brightness, glyph coverage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,9 +59,9 @@ protected:
         // These tests read the frame right after drawing, so drawing must not wait for a present.
         kit::SetChangeTracking(false);
         ASSERT_EQ(KitStartup(), 0);
-        ui = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
-        big = KitFontNew("メイリオ", 32, 0, 18, -1, -1, 0, -1);
-        heading = KitFontNew("メイリオ", 32, -1, 18, -1, -1, 0, -1);
+        ui = KitFontNew("メイリオ", 16, 1, 0);
+        big = KitFontNew("メイリオ", 32, 0, 0);
+        heading = KitFontNew("メイリオ", 32, -1, 0);
         ASSERT_GT(ui, 0);
         ASSERT_GT(big, 0);
         ASSERT_GT(heading, 0);
@@ -85,7 +85,7 @@ TEST_F(KitText, HeadlessRunsUseTheBundledFontInTheRequestedWeight)
     EXPECT_EQ(kit::FontFile(*kit::FindFont(heading)), kit::BundledFontPath(600));
     EXPECT_NE(std::string(kit::BundledFontPath(400)), kit::BundledFontPath(600));
     // Every call makes a new handle.
-    const int again = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
+    const int again = KitFontNew("メイリオ", 16, 1, 0);
     EXPECT_NE(again, ui);
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Font), 4);
 }
@@ -101,13 +101,15 @@ TEST_F(KitText, MeasuredWidthIsTheDrawnAdvance)
     const Case cases[] = {
         {"準備しています", "…"}, {"現在 ", "123 手"}, {"Easy", " クリア!"},
         {"「クォレンタ」", "ZAV"},   {"1:05.", "33"},     {"Wij", "fl"},
+        // Longer than any cap a measure might keep: the whole text counts.
+        {"クリックするとタイトルに", "戻ります決定"},
     };
     for (int font : {ui, big, heading}) {
         for (const Case& c : cases) {
             const std::string whole = std::string(c.first) + c.second;
             SCOPED_TRACE(whole);
             KitClearFrame();
-            const int w = KitTextWidth(c.first, 100, font);
+            const int w = KitTextWidth(c.first, font);
             ASSERT_GT(w, 0);
             KitTextDraw(40, 100, c.first, KitRGB(0, 0, 0), font);
             KitTextDraw(40 + w, 100, c.second, KitRGB(0, 0, 0), font);
@@ -115,8 +117,8 @@ TEST_F(KitText, MeasuredWidthIsTheDrawnAdvance)
             KitClearFrame();
             KitTextDraw(40, 100, whole.c_str(), KitRGB(0, 0, 0), font);
             EXPECT_EQ(Frame(), pieces);
-            const int total = KitTextWidth(whole.c_str(), 100, font);
-            EXPECT_EQ(total, w + KitTextWidth(c.second, 100, font));
+            const int total = KitTextWidth(whole.c_str(), font);
+            EXPECT_EQ(total, w + KitTextWidth(c.second, font));
             // The ink stays within the measured width (a pixel of overhang at most).
             const Box box = InkBox();
             EXPECT_GE(box.x1, 40 - 1);
@@ -128,56 +130,9 @@ TEST_F(KitText, MeasuredWidthIsTheDrawnAdvance)
 
 TEST_F(KitText, FullWidthCharactersAdvanceByTheFontSize)
 {
-    EXPECT_EQ(KitTextWidth("難易度を選んでください", 32, ui), 11 * 16);
-    EXPECT_EQ(KitTextWidth("難易度を選んでください", 32, heading), 11 * 32);
-    EXPECT_EQ(KitTextWidth("", 32, ui), 0);
-}
-
-TEST_F(KitText, LengthCountsGameBytesAndCutsOnlyBetweenCharacters)
-{
-    struct Case {
-        const char* text;
-        int limit;
-        const char* measured;  // the part that must be measured
-    };
-    const Case cases[] = {
-        {"難易度を選んでください", 32, "難易度を選んでください"},  // 22 game bytes, 33 UTF-8
-        {"難易度を選んでください", 22, "難易度を選んでください"},
-        {"難易度を選んでください", 21, "難易度を選んでくださ"},
-        {"難易度を選んでください", 5, "難易"},
-        {"難易度を選んでください", 1, ""},
-        {"現在 123 手", 5, "現在 "},
-        {"現在 123 手", 8, "現在 123"},
-        {"現在 123 手", 9, "現在 123 "},
-        {"現在 123 手", 10, "現在 123 "},
-        {"AB", 100, "AB"},  // never past the end
-        {"AB", 0, ""},
-        {"AB", -3, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.limit));
-        EXPECT_EQ(KitTextWidth(c.text, c.limit, ui), KitTextWidth(c.measured, 1000, ui));
-    }
-}
-
-TEST_F(KitText, EveryGameTextFitsItsLimitWhole)
-{
-    // The texts the game centres with a limit of 32 (longer ones are drawn uncentred).
-    const char* within32[] = {
-        "準備しています…", "クリックすると始まります。", "クリックしてタイトルに戻る",
-        "難易度を選んでください", "画像を選んでください", "決定", "操作説明", "ゲームスタート",
-        "クレジット", "所要手数", "所要時間", "Easy", "Normal", "Hard", "Extra",
-    };
-    for (const char* text : within32) {
-        SCOPED_TRACE(text);
-        for (int font : {ui, big, heading}) {
-            EXPECT_EQ(KitTextWidth(text, 32, font), KitTextWidth(text, 1000, font));
-        }
-    }
-    for (const char* text : {"一つ戻す", "完成形を見る", "表示中…"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(KitTextWidth(text, 16, ui), KitTextWidth(text, 1000, ui));
-    }
+    EXPECT_EQ(KitTextWidth("難易度を選んでください", ui), 11 * 16);
+    EXPECT_EQ(KitTextWidth("難易度を選んでください", heading), 11 * 32);
+    EXPECT_EQ(KitTextWidth("", ui), 0);
 }
 
 TEST_F(KitText, GlyphsLieInTheLineBoxInTheTextColour)
@@ -260,14 +215,14 @@ TEST_F(KitText, BlendAndBrightnessApplyToText)
 
 TEST_F(KitText, FormattedTextIsFormattedThenMeasuredAndDrawn)
 {
-    EXPECT_EQ(KitFormatTextWidth(ui, "現在 %3d 手", 7), KitTextWidth("現在   7 手", 100, ui));
+    EXPECT_EQ(KitFormatTextWidth(ui, "現在 %3d 手", 7), KitTextWidth("現在   7 手", ui));
     EXPECT_EQ(KitFormatTextWidth(ui, "%d 分 %02d 秒経過", 3, 5),
-              KitTextWidth("3 分 05 秒経過", 100, ui));
-    EXPECT_EQ(KitFormatTextWidth(ui, "%s クリア!", "Normal"), KitTextWidth("Normal クリア!", 100, ui));
+              KitTextWidth("3 分 05 秒経過", ui));
+    EXPECT_EQ(KitFormatTextWidth(ui, "%s クリア!", "Normal"), KitTextWidth("Normal クリア!", ui));
     // Longer than any buffer on the stack, and measured whole whatever its length.
     const std::string longText(600, 'W');
     EXPECT_EQ(KitFormatTextWidth(ui, "%s", longText.c_str()),
-              KitTextWidth(longText.c_str(), 600, ui));
+              KitTextWidth(longText.c_str(), ui));
 
     KitFormatTextDraw(16, 20, KitRGB(0, 64, 64), ui, "%d 分 %02d 秒経過", 12, 9);
     const auto formatted = Frame();
@@ -278,35 +233,35 @@ TEST_F(KitText, FormattedTextIsFormattedThenMeasuredAndDrawn)
 
 TEST_F(KitText, InvalidOrFreedFontsDoNothing)
 {
-    EXPECT_EQ(KitTextWidth("abc", 32, -1), -1);
+    EXPECT_EQ(KitTextWidth("abc", -1), -1);
     EXPECT_EQ(KitTextDraw(10, 10, "abc", 0, -1), -1);
     EXPECT_EQ(KitFormatTextWidth(-1, "%d", 5), -1);
     EXPECT_EQ(KitFormatTextDraw(10, 10, 0, -1, "%d", 5), -1);
-    EXPECT_EQ(KitTextWidth(nullptr, 32, ui), -1);
+    EXPECT_EQ(KitTextWidth(nullptr, ui), -1);
     EXPECT_EQ(KitTextDraw(10, 10, nullptr, 0, ui), -1);
 
     EXPECT_EQ(KitFontFree(ui), 0);
     EXPECT_EQ(KitFontFree(ui), -1);
-    EXPECT_EQ(KitTextWidth("abc", 32, ui), -1);
+    EXPECT_EQ(KitTextWidth("abc", ui), -1);
     EXPECT_EQ(KitTextDraw(10, 10, "abc", 0, ui), -1);
     EXPECT_EQ(KitHandleFree(big), 0);
-    EXPECT_EQ(KitTextWidth("abc", 32, big), -1);
+    EXPECT_EQ(KitTextWidth("abc", big), -1);
     // Handles of another kind are no fonts.
     const int notAFont = kit::NewHandle(kit::HandleKind::Sound);
-    EXPECT_EQ(KitTextWidth("abc", 32, notAFont), -1);
+    EXPECT_EQ(KitTextWidth("abc", notAFont), -1);
     kit::ReleaseHandle(notAFont);
     EXPECT_EQ(InkBox().count, 0);
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Font), 1);
     // A size beyond reason is refused; an open size gets the usual 16 pixels.
-    EXPECT_EQ(KitFontNew("メイリオ", 100000, 0, 18, -1, -1, 0, -1), -1);
-    const int open = KitFontNew("メイリオ", -1, 0, 18, -1, -1, 0, -1);
-    EXPECT_EQ(KitTextWidth("難", 2, open), 16);
+    EXPECT_EQ(KitFontNew("メイリオ", 100000, 0, 0), -1);
+    const int open = KitFontNew("メイリオ", -1, 0, 0);
+    EXPECT_EQ(KitTextWidth("難", open), 16);
 }
 
 TEST_F(KitText, MalformedUtf8NeitherStallsNorReadsPastTheEnd)
 {
     const char bad[] = {'A', static_cast<char>(0xE3), static_cast<char>(0x81), '\0'};
-    EXPECT_GT(KitTextWidth(bad, 100, ui), KitTextWidth("A", 100, ui));
+    EXPECT_GT(KitTextWidth(bad, ui), KitTextWidth("A", ui));
     EXPECT_EQ(KitTextDraw(10, 10, bad, 0, ui), 0);
 }
 
@@ -314,7 +269,7 @@ TEST_F(KitText, ShutdownFreesEveryFont)
 {
     KitShutdown();
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Font), 0);
-    EXPECT_EQ(KitTextWidth("abc", 32, ui), -1);
+    EXPECT_EQ(KitTextWidth("abc", ui), -1);
 }
 
 // Outside headless runs the face is looked up by name; a face that is not installed
@@ -322,16 +277,16 @@ TEST_F(KitText, ShutdownFreesEveryFont)
 TEST(KitFontLookup, NamedFaceFromTheSystemOrTheBundledOne)
 {
     kit::SetBackend(nullptr);
-    const int missing = KitFontNew("Quorenta No Such Face", 16, 0, 18, -1, -1, 0, -1);
+    const int missing = KitFontNew("Quorenta No Such Face", 16, 0, 0);
     ASSERT_GT(missing, 0);
     EXPECT_EQ(kit::FontFile(*kit::FindFont(missing)), kit::BundledFontPath(400));
-    const int system = KitFontNew("Noto Sans CJK JP", 16, 0, 18, -1, -1, 0, -1);
+    const int system = KitFontNew("Noto Sans CJK JP", 16, 0, 0);
     ASSERT_GT(system, 0);
     if (std::filesystem::exists("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")) {
         EXPECT_NE(kit::FontFile(*kit::FindFont(system)).find("/usr/share/fonts/"),
                   std::string::npos);
     }
-    EXPECT_EQ(KitTextWidth("難易度", 6, system), 48);
+    EXPECT_EQ(KitTextWidth("難易度", system), 48);
     kit::FreeAllFonts();
     EXPECT_EQ(kit::LiveHandleCount(kit::HandleKind::Font), 0);
 }
@@ -409,7 +364,7 @@ TEST(KitFontCoverage, BundledFontsHaveEveryCharacterOfTheGamesTexts)
 
     kit::SetBackend(kit::MakeHeadlessBackend({}));
     for (int thickness : {1, 0, -1}) {
-        const int font = KitFontNew("メイリオ", 16, thickness, 18, -1, -1, 0, -1);
+        const int font = KitFontNew("メイリオ", 16, thickness, 0);
         ASSERT_GT(font, 0);
         kit::Font& f = *kit::FindFont(font);
         std::string missing;

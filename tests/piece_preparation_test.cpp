@@ -28,7 +28,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 // The piece image drawn alone on a white frame (transparent pixels stay white).
 std::vector<std::uint32_t> DrawPiece(int image)
 {
-    return RgbOnly(RenderReference([&] { KitImageDraw(0, 0, image, 1); }));
+    return RgbOnly(RenderReference([&] { KitImageDraw(0, 0, image); }));
 }
 
 // Pixels of row y of a piece that are not transparent.

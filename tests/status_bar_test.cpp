@@ -237,10 +237,10 @@ TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
     s.Frame();
     const auto reference = RenderReference([&] {
         const KitColour black = KitRGB(0, 0, 0);
-        KitTextDraw(96 - KitTextWidth("所要手数", 32, uiFont) / 2, 548, "所要手数", black, uiFont);
-        KitTextDraw(96 - KitTextWidth("12", 32, uiFont), 572, "12", black, g.bigFont);
-        KitTextDraw(256 - KitTextWidth("所要時間", 32, uiFont) / 2, 548, "所要時間", black, uiFont);
-        KitTextDraw(256 - KitTextWidth("1:02.08", 32, uiFont), 572, "1:02.08", black, g.bigFont);
+        KitTextDraw(96 - KitTextWidth("所要手数", uiFont) / 2, 548, "所要手数", black, uiFont);
+        KitTextDraw(96 - KitTextWidth("12", uiFont), 572, "12", black, g.bigFont);
+        KitTextDraw(256 - KitTextWidth("所要時間", uiFont) / 2, 548, "所要時間", black, uiFont);
+        KitTextDraw(256 - KitTextWidth("1:02.08", uiFont), 572, "1:02.08", black, g.bigFont);
         KitTextDraw(352, 528, "Easy クリア!", KitRGB(255, 160, 0), uiFont);
         KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
     });

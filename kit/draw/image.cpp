@@ -146,7 +146,7 @@ void FreeAllImages()
 
 }  // namespace kit
 
-int KitImageFromFile(const char* path, int /*flags*/)
+int KitImageFromFile(const char* path)
 {
     const std::shared_ptr<const kit::DecodedPng> decoded = kit::LoadPngFile(path);
     if (!decoded) return -1;
@@ -232,7 +232,7 @@ void DrawImageStretchedAt(const void* image, int x1, int y1, int x2, int y2)
 
 }  // namespace kit
 
-int KitImageDraw(int x, int y, int image, int /*transparent*/)
+int KitImageDraw(int x, int y, int image)
 {
     kit::Image* found = kit::Find(image);
     if (found == nullptr) return -1;
@@ -246,7 +246,7 @@ int KitImageDraw(int x, int y, int image, int /*transparent*/)
     return 0;
 }
 
-int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image, int /*transparent*/)
+int KitImageDrawStretched(int x1, int y1, int x2, int y2, int image)
 {
     kit::Image* found = kit::Find(image);
     if (found == nullptr) return -1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/input/bindings_internal.h"
 #include "kit/input/focus_internal.h"
 #include "kit/input/input.h"
 #include "kit/input/keys_internal.h"
@@ -22,8 +23,11 @@ struct TargetList {
     std::vector<Point> points;
     int first = 0;
     bool back = false;
-    bool hasAction[2] = {false, false};
-    Point action[2] = {};
+    // The points KIT_ACTION_CLICK_POINT and KIT_ACTION_REST_POINT act on.
+    bool hasClickPoint = false;
+    Point clickPoint{};
+    bool hasRestPoint = false;
+    Point restPoint{};
 };
 
 // What the last whole frame listed (the player saw it when pressing a key), and what this frame lists so far.
@@ -31,11 +35,11 @@ TargetList shown;
 TargetList current;
 int focus = -1;  // index in the lists; -1: no focus shown
 long long frame = 0;
-// A key that clicks a point (undo): the pointer rests there until the game has taken the click.
+// A key that clicks a point: the pointer rests there until the game has taken the click.
 bool clickAt = false;
 Point clickPoint{};
 long long clickUntil = 0;
-bool peekHeld[2] = {false, false};  // P on the keyboard, Y on a pad
+bool restHeld[2] = {false, false};  // a key, a pad button
 bool backWaiting = false;
 
 // The pad's held direction per source (0 D-pad, 1 stick), repeated like a held key.
@@ -121,7 +125,29 @@ void Click(int button)
     Tap(button);
 }
 
+// A key or button bound to a click on the screen's point.
+void ClickPoint()
+{
+    const TargetList& list = Listed();
+    if (!list.hasClickPoint) return;
+    clickAt = true;
+    clickPoint = list.clickPoint;
+    clickUntil = frame + 1;  // seen in this frame, clicked in the next
+    Tap(1);
+}
+
 }  // namespace
+
+void FocusAction(int action)
+{
+    switch (action) {
+    case KIT_ACTION_ACTIVATE: Click(1); break;
+    case KIT_ACTION_ALTERNATE: Click(2); break;
+    case KIT_ACTION_CLICK_POINT: ClickPoint(); break;
+    case KIT_ACTION_REST_POINT: restHeld[0] = true; break;
+    default: break;
+    }
+}
 
 bool FocusKey(const char* name, bool shift, bool repeat)
 {
@@ -139,19 +165,10 @@ bool FocusKey(const char* name, bool shift, bool repeat)
         return false;
     } else if (KeyIs(name, "Return") || KeyIs(name, "Keypad Enter")) {
         Click(shift ? 2 : 1);
-    } else if (KeyIs(name, "Space") || KeyIs(name, "Z")) {
+    } else if (KeyIs(name, "Space")) {
         Click(1);
-    } else if (KeyIs(name, "X")) {
-        Click(2);
-    } else if (KeyIs(name, "U") || KeyIs(name, "Backspace")) {
-        const TargetList& list = Listed();
-        if (!list.hasAction[KIT_FOCUS_UNDO]) return true;
-        clickAt = true;
-        clickPoint = list.action[KIT_FOCUS_UNDO];
-        clickUntil = frame + 1;  // seen in this frame, clicked in the next
-        Tap(1);
-    } else if (KeyIs(name, "P")) {
-        peekHeld[0] = true;
+    } else if (const int action = KeyAction(name); action >= 0) {
+        FocusAction(action);
     } else {
         return false;
     }
@@ -160,7 +177,7 @@ bool FocusKey(const char* name, bool shift, bool repeat)
 
 void FocusKeyUp(const char* name)
 {
-    if (KeyIs(name, "P")) peekHeld[0] = false;
+    if (KeyAction(name) == KIT_ACTION_REST_POINT) restHeld[0] = false;
 }
 
 bool FocusBack()
@@ -187,9 +204,9 @@ void FocusPointer(int* x, int* y)
         return;
     }
     clickAt = false;
-    if ((peekHeld[0] || peekHeld[1]) && list.hasAction[KIT_FOCUS_PEEK]) {
-        *x = list.action[KIT_FOCUS_PEEK].x;
-        *y = list.action[KIT_FOCUS_PEEK].y;
+    if ((restHeld[0] || restHeld[1]) && list.hasRestPoint) {
+        *x = list.restPoint.x;
+        *y = list.restPoint.y;
         return;
     }
     if (focus >= 0 && focus < static_cast<int>(list.points.size())) {
@@ -220,7 +237,7 @@ void FocusPadDirection(int source, int dx, int dy)
     if (dx != 0 || dy != 0) Move(dx, dy, 0);
 }
 
-void FocusPadPeek(bool down) { peekHeld[1] = down; }
+void FocusPadRest(bool down) { restHeld[1] = down; }
 
 void ResetFocus()
 {
@@ -229,7 +246,7 @@ void ResetFocus()
     focus = -1;
     frame = 0;
     clickAt = false;
-    peekHeld[0] = peekHeld[1] = false;
+    restHeld[0] = restHeld[1] = false;
     backWaiting = false;
     padHold[0] = padHold[1] = PadHold();
 }
@@ -252,9 +269,15 @@ int KitFocusTargets(int screen, const int* points, int count, int first)
 int KitFocusAction(int action, int x, int y)
 {
     using namespace kit;
-    if (action != KIT_FOCUS_UNDO && action != KIT_FOCUS_PEEK) return -1;
-    current.hasAction[action] = true;
-    current.action[action] = Point{x, y};
+    if (action == KIT_ACTION_CLICK_POINT) {
+        current.hasClickPoint = true;
+        current.clickPoint = Point{x, y};
+    } else if (action == KIT_ACTION_REST_POINT) {
+        current.hasRestPoint = true;
+        current.restPoint = Point{x, y};
+    } else {
+        return -1;
+    }
     return 0;
 }
 

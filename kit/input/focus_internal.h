@@ -3,10 +3,12 @@
 
 namespace kit {
 
-// A key for the focus (arrows, Tab, Enter, Space, Z, X, U, Backspace, P); false when it is none of
-// them. `repeat`: the desktop's auto-repeat, taken only by the moves.
+// A key for the focus (arrows, Tab, Enter, Space, or one bound to an action); false when it is
+// none of them. `repeat`: the desktop's auto-repeat, taken only by the moves.
 bool FocusKey(const char* name, bool shift, bool repeat);
 void FocusKeyUp(const char* name);
+// A press of a key or button bound to the action (KitAction).
+void FocusAction(int action);
 // Escape or the pad's B: true when the screen on show takes it as "back" (it then waits for the
 // screen's KitFocusBack).
 bool FocusBack();
@@ -22,8 +24,8 @@ void FocusPointer(int* x, int* y);
 void FocusFrameStarted();
 // The pad's direction held (-1, 0, 1 on each axis; one of them 0), as the D-pad or the stick.
 void FocusPadDirection(int source, int dx, int dy);
-// The pad's Y held: the finished picture, as P.
-void FocusPadPeek(bool down);
+// A pad button bound to KIT_ACTION_REST_POINT held.
+void FocusPadRest(bool down);
 void ResetFocus();
 void ResetPad();
 

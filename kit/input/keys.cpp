@@ -44,6 +44,13 @@ void ToggleFullscreen()
     SettingsChanged(muted, fullscreen);  // kept for the next start
 }
 
+void StartFullscreen()
+{
+    if (!HasBackend() || !CurrentBackend().SetFullscreen(true)) return;
+    fullscreen = true;
+    KitLogEvent("window fullscreen");
+}
+
 void ToggleMute()
 {
     muted = !muted;

@@ -8,6 +8,8 @@ bool KeyIs(const char* name, const char* wanted);
 // Windowed and not muted again; at start-up.
 void ResetKeys();
 void ToggleFullscreen();
+// Full screen from the start (KitChangeWindowMode(0)); not kept as the player's choice.
+void StartFullscreen();
 void ToggleMute();
 // A close press now raises the game's question rather than ending the program
 // (KitCloseEndsProgram(0)); for page buttons that ask it.

@@ -1,9 +1,10 @@
-// Game controller buttons and the left stick, given the meaning of the keys they stand for.
+// Game controller buttons and the left stick: the kit's own buttons as the keys they stand for, the rest as bound.
 #include "kit/input/input.h"
 
 #include <cstring>
 #include <string>
 
+#include "kit/input/bindings_internal.h"
 #include "kit/input/dialog_internal.h"
 #include "kit/input/focus_internal.h"
 #include "kit/input/keys_internal.h"
@@ -98,8 +99,9 @@ void FeedPadButton(PadButton button, bool down)
         FocusPadDirection(0, dpadX, dpadY);
         return;
     }
-    if (button == PadButton::Y) {
-        FocusPadPeek(down && !DialogOpen());
+    const int action = PadAction(button);
+    if (action == KIT_ACTION_REST_POINT) {
+        FocusPadRest(down && !DialogOpen());
         return;
     }
     if (!down) return;
@@ -108,18 +110,17 @@ void FeedPadButton(PadButton button, bool down)
         if (!DialogKey("Return", false)) FocusKey("Return", false, false);
         break;
     case PadButton::B:
-        // A question: no. A menu that goes back: back. Otherwise the right turn.
+        // A question: no. A menu that goes back: back. Otherwise what it is bound to.
         if (DialogKey("N", false)) break;
-        if (!FocusBack()) FocusKey("X", false, false);
-        break;
-    case PadButton::X:
-        if (!DialogOpen()) FocusKey("U", false, false);
+        if (!FocusBack() && action >= 0) FocusAction(action);
         break;
     case PadButton::Start:
         if (DialogKey("Escape", false)) break;
         if (!FocusBack()) FeedClose();
         break;
-    default: break;
+    default:
+        if (action >= 0 && !DialogOpen()) FocusAction(action);
+        break;
     }
 }
 

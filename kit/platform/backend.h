@@ -33,7 +33,7 @@ public:
     // Opens the window (or its stand-in). On failure returns false with a reason.
     virtual bool Start(const char* caption, std::string* error) = 0;
     // What the player is told, in a box, when Start has failed; `error` above is for stderr.
-    virtual const char* StartFailureText() const { return "起動に失敗しました。"; }
+    virtual const char* StartFailureText() const = 0;
     virtual void SetCaption(const char* utf8) = 0;
     // Handles pending events, feeding them to the kit. Blocks while the window is
     // inactive or minimised, returning at once when a close is under way
@@ -45,7 +45,7 @@ public:
     // Feeds the pointer's position as it is now; the kit calls it when the game asks
     // where the mouse is.
     virtual void PollPointer() {}
-    // Paces to 60 frames a second and shows what changed. `pixels` is always the whole
+    // Paces to the game's frame rate (FrameRate) and shows what changed. `pixels` is always the whole
     // 640 x 640 frame (0xFFRRGGBB), valid until the next drawing; `changed` lists the
     // rectangles where it differs from the frame of the last Present: disjoint, inside the
     // frame, at most kMaxChangedRects. Empty means nothing changed: nothing needs sending.
@@ -86,6 +86,11 @@ bool HasBackend();
 // Number of frames so far: the frame now running (0 during start-up). Each pass of
 // the frame loop is one, and so is each frame a question stays open in the window.
 int FrameNumber();
+
+// The frames a second the game asked for (KitScreenMode): the pace of every backend that waits
+// between frames, and the headless runner's clock.
+constexpr int kDefaultFrameRate = 60;
+int FrameRate();
 
 // This platform's own backend: the SDL2 window on the desktop, the page in a browser.
 std::unique_ptr<Backend> MakeWindowBackend();

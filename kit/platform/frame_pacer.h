@@ -1,7 +1,9 @@
-// The game's pace: 60 frames a second from a steady clock, whatever the display does.
+// The game's pace: its frames a second (KitScreenMode, 60 as the game asks) from a steady clock, whatever the display does.
 #pragma once
 
 #include <chrono>
+
+#include "kit/platform/backend.h"
 
 namespace kit {
 
@@ -11,14 +13,15 @@ namespace kit {
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr Clock::duration kPeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+    static Clock::duration Period() { return std::chrono::nanoseconds(1'000'000'000 / FrameRate()); }
 
     // The moment the frame after this one is due, given the time now. At or before `now`
     // means at once. The first call is due a period from now.
     Clock::time_point Next(Clock::time_point now)
     {
-        if (due_ == Clock::time_point{} || due_ + kPeriod < now - 4 * kPeriod) due_ = now;
-        due_ += kPeriod;
+        const Clock::duration period = Period();
+        if (due_ == Clock::time_point{} || due_ + period < now - 4 * period) due_ = now;
+        due_ += period;
         return due_;
     }
 

@@ -204,7 +204,7 @@ void FreeSound(int handle)
 
 }  // namespace kit
 
-int KitSoundFromFile(const char* path, int buffers, int /*unused*/)
+int KitSoundFromFile(const char* path, int buffers)
 {
     using namespace kit;
     if (!path) return -1;

@@ -14,6 +14,7 @@
 #include "kit/system/random.h"
 #include "kit/platform/memory.h"
 #include "kit/draw/image_store.h"
+#include "kit/input/bindings_internal.h"
 #include "kit/input/input.h"
 #include "kit/input/focus_internal.h"
 #include "kit/input/keys_internal.h"
@@ -29,6 +30,8 @@ bool closeEndsProgram = true;
 bool closeRequested = false;
 bool windowGone = false;
 int frameNumber = 0;
+int frameRate = kDefaultFrameRate;
+bool startWindowed = true;
 std::string caption;
 RandomEngine generator;
 
@@ -40,13 +43,19 @@ int NextFrame() { return ++frameNumber; }
 Backend& CurrentBackend() { return *backend; }
 bool HasBackend() { return backend != nullptr; }
 int FrameNumber() { return frameNumber; }
+int FrameRate() { return frameRate; }
 void SeedRandom(std::uint32_t seed) { generator.seed(seed); }
 
 }  // namespace kit
 
 using namespace kit;
 
-int KitScreenMode(int, int, int, int) { return 0; }
+int KitScreenMode(int width, int height, int hz)
+{
+    if (started || width != KIT_FRAME_SIZE || height != KIT_FRAME_SIZE || hz <= 0 || hz > 1000) return -1;
+    frameRate = hz;
+    return 0;
+}
 
 int KitWindowCaption(const char* text)
 {
@@ -57,7 +66,12 @@ int KitWindowCaption(const char* text)
     return 0;
 }
 
-int KitChangeWindowMode(int) { return 0; }
+int KitChangeWindowMode(int windowed)
+{
+    if (started) return -1;
+    startWindowed = windowed != 0;
+    return 0;
+}
 
 int KitStartup()
 {
@@ -88,6 +102,7 @@ int KitStartup()
         return -1;
     }
     started = true;
+    if (!startWindowed) StartFullscreen();
     StartChangeTracking();
     StartPrefetch();
     OpenFrameTimes();
@@ -96,8 +111,6 @@ int KitStartup()
     PrepareMemory();
     return 0;
 }
-
-int KitDrawTarget(int target) { return target == KIT_TARGET_BACK ? 0 : -1; }
 
 int KitPumpEvents()
 {
@@ -146,6 +159,10 @@ int KitShutdown()
     }
     started = false;
     frameNumber = 0;
+    // The next start asks again.
+    frameRate = kDefaultFrameRate;
+    startWindowed = true;
+    ResetBindings();
     closeEndsProgram = true;
     closeRequested = false;
     windowGone = false;

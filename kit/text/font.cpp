@@ -271,8 +271,7 @@ void FreeKitOwnFont()
 
 }  // namespace kit
 
-int KitFontNew(const char* face, int size, int thickness, int /*type*/, int /*charset*/,
-               int /*edgeSize*/, int italic, int /*handle*/)
+int KitFontNew(const char* face, int size, int thickness, int italic)
 {
     using namespace kit;
     auto font = OpenFont(face, size, thickness, italic);

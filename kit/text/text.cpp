@@ -1,4 +1,4 @@
-// Text measuring and drawing in a font, with lengths counted the game's way (1 byte ASCII, 2 others).
+// Text measuring and drawing in a font: UTF-8 text, measured and drawn whole.
 #include <algorithm>
 #include <cstdarg>
 #include <climits>
@@ -58,24 +58,14 @@ int DecodeUtf8(const char* s, char32_t* out)
     return extra + 1;
 }
 
-// Bytes a character takes in the game's own Japanese text encoding.
-int GameBytes(char32_t character)
-{
-    return character < 0x80 ? 1 : 2;
-}
-
-// Width of the characters that fit whole into `limit` game bytes.
-int MeasureText(kit::Font& font, const char* text, int limit)
+// The pen's advance over the whole text.
+int MeasureText(kit::Font& font, const char* text)
 {
     int width = 0;
-    int used = 0;
     while (*text) {
         char32_t character = 0;
-        const int bytes = DecodeUtf8(text, &character);
-        used += GameBytes(character);
-        if (used > limit) break;
+        text += DecodeUtf8(text, &character);
         width += kit::FontGlyph(font, character).advance;
-        text += bytes;
     }
     return width;
 }
@@ -144,7 +134,7 @@ namespace kit {
 
 int TextWidthIn(Font& font, const char* text)
 {
-    return MeasureText(font, text, static_cast<int>(std::char_traits<char>::length(text)) * 2);
+    return MeasureText(font, text);
 }
 
 void TextDrawIn(Font& font, int x, int y, const char* text, std::uint32_t colour) { DrawText(font, x, y, text, colour); }
@@ -156,11 +146,11 @@ void DrawTextAt(const void* font, int x, int y, std::string_view text, KitColour
 
 }  // namespace kit
 
-int KitTextWidth(const char* text, int length, int font)
+int KitTextWidth(const char* text, int font)
 {
     kit::Font* f = kit::FindFont(font);
     if (!f || !text) return -1;
-    return MeasureText(*f, text, length);
+    return MeasureText(*f, text);
 }
 
 int KitTextDraw(int x, int y, const char* text, KitColour colour, int font)
@@ -191,6 +181,5 @@ int KitFormatTextWidth(int font, const char* format, ...)
     va_start(args, format);
     const std::string text = FormatText(format, args);
     va_end(args);
-    // The whole formatted text, however long.
-    return MeasureText(*f, text.c_str(), static_cast<int>(text.size()) * 2);
+    return MeasureText(*f, text.c_str());
 }

@@ -77,12 +77,11 @@ GameStepper::GameStepper(int level, const std::string& picture)
     };
     kit::SetBackend(MakeScriptedBackend(&controls));
     EXPECT_EQ(KitStartup(), 0);
-    KitDrawTarget(KIT_TARGET_BACK);
     game_ = new sGameMain(level, picture.c_str());
     AddScene(game_, 400);
-    uiFont = KitFontNew("メイリオ", 16, 1, 18, -1, -1, 0, -1);
-    decideSound = KitSoundFromFile("res/snd/decide.wav", 3, -1);
-    bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3, -1);
+    uiFont = KitFontNew("メイリオ", 16, 1, 0);
+    decideSound = KitSoundFromFile("res/snd/decide.wav", 3);
+    bgmSound = KitSoundFromFile("res/snd/bgm.wav", 3);
 }
 
 GameStepper::~GameStepper()

@@ -51,8 +51,8 @@ public:
         return true;
     }
 
-    // The window's words: runs and tests stand in for the desktop game.
-    const char* StartFailureText() const override { return "SDL2の初期化に失敗しました。"; }
+    // Only a run told to refuse its start gets here.
+    const char* StartFailureText() const override { return "ヘッドレス実行の初期化に失敗しました。"; }
 
     void SetCaption(const char*) override {}
 
@@ -119,7 +119,7 @@ public:
         if (frame > options_.frames) FeedGone();
     }
 
-    // The clock a long press needs: the frames, at 60 a second.
+    // The clock a long press needs: the frames, at the game's rate.
     void PollInput() override { touch_.Tick(Ms(FrameNumber())); }
 
     bool Present(const std::uint32_t* pixels, std::span<const FrameRect> changed) override
@@ -137,7 +137,7 @@ public:
         return true;
     }
 
-    // The window's pacing: the next 60 Hz tick, slept for, never caught up in a rush.
+    // The window's pacing: the next tick, slept for, never caught up in a rush.
     void Pace()
     {
         const auto now = FramePacer::Clock::now();
@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    static double Ms(int frame) { return frame * 1000.0 / 60.0; }
+    static double Ms(int frame) { return frame * 1000.0 / FrameRate(); }
 
     // A finger as the page feeds it: down, moved, lifted (both for a tap).
     void Touch(const HeadlessInput& line, int frame)

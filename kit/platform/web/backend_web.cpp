@@ -21,7 +21,9 @@
 #include "kit/platform/backend.h"
 #include "kit/platform/event_line.h"
 #include "kit/platform/frame_pacer.h"
+#include "kit/platform/web/pointer_kind.h"
 #include "kit/system/frame_times.h"
+#include "kit/input/bindings_internal.h"
 #include "kit/input/dialog_internal.h"
 #include "kit/input/focus_internal.h"
 #include "kit/input/input.h"
@@ -44,7 +46,8 @@ void web_wait_frame(double due);
 int web_message_box(const char* text, const char* caption, int yesNo);
 void web_want_audio(int rate);
 void web_log_event(const char* text);
-// The game controllers now: state[0] the buttons held on any of them (bit 1 << PadButton),
+// The game controllers now: state[0] the buttons held on any of them (bit 1 << PadButton, whose
+// numbers the page has from kit/input/input.h),
 // state[1] and state[2] the left stick of the one pushed furthest.
 void web_read_pads(int* state);
 // performance.now() and Date.now(), in milliseconds.
@@ -72,17 +75,6 @@ void web_page_state(int muted, int canQuit, int tabLeaves);
 
 namespace kit {
 namespace {
-
-// What a pointer event was. web_backend_library.js has the same list (WebPointerKind): the two
-// must agree.
-enum class PointerKind : int {
-    Down = 0,
-    Move = 1,
-    Up = 2,
-    Cancel = 3,
-    LeftPage = 4,   // the mouse left the page
-    LostFocus = 5,  // the page lost the focus
-};
 
 // performance.now() milliseconds as the pacer's time points, and back.
 FramePacer::Clock::time_point PageTime(double ms)
@@ -121,6 +113,9 @@ public:
         web_set_caption(caption);
         return true;
     }
+
+    // Start fails only on a page without the game's canvas.
+    const char* StartFailureText() const override { return "ページに描画先がありません。"; }
 
     void SetCaption(const char* utf8) override { web_set_caption(utf8); }
 
@@ -271,7 +266,7 @@ private:
             lastDue_ = due;
             if (web_release_input() > 0) unchanged_ = 0;  // what is still held from a sleep, a press at a time
         }
-        if (due + FramePacer::kPeriod <= now) {
+        if (due + FramePacer::Period() <= now) {
             // Behind (a slow moment): the frame goes at once, but a run of such frames does not
             // hold the page in one task.
             YieldAfter(now, 2 * kDecodeSlice);
@@ -280,11 +275,11 @@ private:
         PumpDecodes(std::min(now + kDecodeSlice, due - std::chrono::milliseconds(2)));
         const auto before = std::chrono::steady_clock::now();
         if (MaySleep()) {
-            const auto woke = PageTime(web_sleep(PageMilliseconds(due + (kSleepFrames - 1) * FramePacer::kPeriod)));
+            const auto woke = PageTime(web_sleep(PageMilliseconds(due + (kSleepFrames - 1) * FramePacer::Period())));
             taskStart_ = woke;
             FrameWaited(std::chrono::steady_clock::now() - before);
             if (woke >= due) {
-                if (woke - due > kSleepFrames * 4 * FramePacer::kPeriod) {
+                if (woke - due > kSleepFrames * 4 * FramePacer::Period()) {
                     // Far too late (a machine that slept): start again from now, as a stall does.
                     pacer_.Restart(woke);
                     EndCatchUp();
@@ -549,6 +544,12 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_pointer(int kind, int x, int y, int butto
 EMSCRIPTEN_KEEPALIVE void quorenta_web_key(const char* name, int alt, int shift, int repeat)
 {
     if (kit::active) kit::FeedKey(name, alt != 0, shift != 0, repeat != 0);
+}
+
+// Whether the kit does anything with the key: the page leaves the others to the browser.
+EMSCRIPTEN_KEEPALIVE int quorenta_web_takes_key(const char* name)
+{
+    return kit::KeyTaken(name) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_key_up(const char* name)

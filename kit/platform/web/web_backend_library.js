@@ -6,25 +6,23 @@
 // _free for the audio buffer and key names; the Node runner links this too but never starts it.
 
 mergeInto(LibraryManager.library, {
-  // What a pointer event was. backend_web.cpp has the same list (PointerKind): the two must agree.
-  $WebPointerKind: {
-    Down: 0,
-    Move: 1,
-    Up: 2,
-    Cancel: 3,
-    LeftPage: 4,   // the mouse left the page
-    LostFocus: 5,  // the page lost the focus
-  },
+  // $WebPointerKind (kit/platform/web/pointer_kind.h) and $WebPadButton (PadButton in
+  // kit/input/input.h) come from those headers: cmake/web.cmake writes them into web_enums.js.
 
-  // Keys named as the kit names them; others are the browser's own (F11 its full screen).
+  // Keys named as the kit names them (letters by their capital); the kit says which it takes, and
+  // the rest are the browser's own (F11 its full screen).
   $webKeyNames: {
     Escape: 'Escape', Enter: 'Return', Tab: 'Tab', ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up',
-    ArrowDown: 'Down', ' ': 'Space', m: 'M', M: 'M', y: 'Y', Y: 'Y', n: 'N', N: 'N',
-    z: 'Z', Z: 'Z', x: 'X', X: 'X', u: 'U', U: 'U', p: 'P', P: 'P', Backspace: 'Backspace',
+    ArrowDown: 'Down', ' ': 'Space', Backspace: 'Backspace',
+  },
+  $webKeyName__deps: ['$webKeyNames'],
+  $webKeyName: function(key) {
+    if (/^[a-zA-Z]$/.test(key)) return key.toUpperCase();
+    return webKeyNames[key] || '';
   },
 
   // Sets up the canvas and listens to the page; 0 when there is no canvas to draw on.
-  web_start__deps: ['$WebPointerKind', '$webKeyNames', '$webAudioWorklet', '$webScriptProcessor', '$webFeed'],
+  web_start__deps: ['$WebPointerKind', '$webKeyName', '$webAudioWorklet', '$webScriptProcessor', '$webFeed'],
   web_start__sig: 'i',
   web_start: function() {
     var canvas = Module['canvas'] || document.getElementById('canvas');
@@ -100,8 +98,8 @@ mergeInto(LibraryManager.library, {
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
     // Presses with Alt, Shift and the auto-repeat of a held key; releases for what shows while held (P).
     function key(e, down) {
-      var name = webKeyNames[e.key];
-      if (!name) return;
+      var name = webKeyName(e.key);
+      if (!name || !webKitTakesKey(name)) return;
       // On the page's own buttons Tab, Enter and Space are theirs; Tab past the game's last thing
       // leaves the canvas for them.
       var onButton = e.target && e.target.tagName == 'BUTTON';
@@ -120,6 +118,14 @@ mergeInto(LibraryManager.library, {
         _free(text);
       }, down ? 'down' : 'up');
       e.preventDefault();
+    }
+    function webKitTakesKey(name) {
+      var bytes = lengthBytesUTF8(name) + 1;
+      var text = _malloc(bytes);
+      stringToUTF8(name, text, bytes);
+      var taken = _quorenta_web_takes_key(text);
+      _free(text);
+      return taken != 0;
     }
     listen(window, 'keydown', function(e) {
       startAudio();
@@ -161,16 +167,16 @@ mergeInto(LibraryManager.library, {
 
   // The game controllers' buttons in the browser's standard layout (0 A, 1 B, 2 X, 3 Y, 4 and 5
   // the shoulders, 6 and 7 the triggers, 8 back, 9 start, 10 and 11 the sticks, 12-15 the d-pad
-  // up, down, left, right, 16 the guide button) as PadButton numbers (kit/input/input.h: A, B, X,
-  // Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown,
-  // DpadLeft, DpadRight); -1 for the triggers, which the game has no use for. The two must agree.
-  $webPadButtons: [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5],
+  // up, down, left, right, 16 the guide button) by their PadButton names; none for the triggers,
+  // which the game has no use for.
+  $webPadButtonNames: ['A', 'B', 'X', 'Y', 'LeftShoulder', 'RightShoulder', '', '', 'Back', 'Start', 'LeftStick',
+                       'RightStick', 'DpadUp', 'DpadDown', 'DpadLeft', 'DpadRight', 'Guide'],
 
   // The controllers as they are now, read once a frame into state[0 ... 2]: the buttons held on
   // any of them (a bit for each PadButton) and the left stick (-32767 ... 32767 on each axis) of
   // the one pushed furthest. Controllers the browser cannot map to the standard layout are read
   // as if it could: most put their face buttons and left stick first all the same.
-  web_read_pads__deps: ['$webPadButtons'],
+  web_read_pads__deps: ['$webPadButtonNames', '$WebPadButton'],
   web_read_pads__sig: 'vi',
   web_read_pads: function(state) {
     var held = 0, x = 0, y = 0;
@@ -183,9 +189,10 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < pads.length; i++) {
       var pad = pads[i];
       if (!pad || !pad.connected) continue;
-      var n = Math.min(pad.buttons.length, webPadButtons.length);
+      var n = Math.min(pad.buttons.length, webPadButtonNames.length);
       for (var b = 0; b < n; b++) {
-        if (webPadButtons[b] >= 0 && pad.buttons[b].pressed) held |= 1 << webPadButtons[b];
+        var button = WebPadButton[webPadButtonNames[b]];
+        if (button !== undefined && pad.buttons[b].pressed) held |= 1 << button;
       }
       if (pad.axes.length >= 2) {
         var px = Math.round(Math.max(-1, Math.min(1, pad.axes[0])) * 32767);
