@@ -75,7 +75,7 @@ void WriteLive()
 {
     if (!live.game || !live.active || !keeping || gameBlocked) return;
     live.record.count = live.game->moveCount;
-    live.record.clock = live.game->playFrame;
+    live.record.clock = live.game->play.FramesPlayed();
     // Never more than the next start reads: a very long game keeps its moves shortened.
     if (!FitKeptGame(&live.record)) {
         if (!tooLongTold) {
@@ -227,7 +227,7 @@ bool RestoreKeptBoard(sGameMain& game)
     game.lastCol = live.board.lastCol;
     game.lastDir = live.board.lastDir;
     game.moveCount = live.record.count;
-    game.playFrame = live.record.clock;
+    game.play.ResumeClock(live.record.clock);
     live.board = KeptBoard{};
     live.active = true;
     return true;

@@ -36,7 +36,6 @@ sGameMain::sGameMain(std::int32_t level, const char* path)
     FitBoard();
     pieceImages.assign(static_cast<std::size_t>(CellCount()), -1);
     prepStage = PrepStage::kNewPieces;
-    playState = PlayState::kPreparing;
     pictureSoft = KitSoftImageFromFile(picturePath.c_str());
     showingSolution = 0;
     lastCol = -1;
@@ -51,7 +50,6 @@ void sGameMain::Init()
     undoSound = KitSoundFromFile("res/snd/undo.wav", 3, -1);
     rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3, -1);
     clearSound = KitSoundFromFile("res/snd/clear.wav", 3, -1);
-    playFrame = 0;
     prepFrame = -60;
     moveCount = 0;
     animFrame = -1;
@@ -60,9 +58,9 @@ void sGameMain::Init()
 
 void sGameMain::Update()
 {
-    if (playState >= PlayState::kWipe && playState < PlayState::kPlayFramesEnd) {
+    if (play.RunsPlayFrames()) {
         // The argument 1 also clears the request, so each press asks once.
-        if (playState < PlayState::kResults && !quitting && KitCloseRequested(1) != 0) {
+        if (play.AsksBeforeQuit() && !quitting && KitCloseRequested(1) != 0) {
             if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
                 // The player's own end: the game is not offered again.
                 ForgetKeptGame(*this);
@@ -81,7 +79,7 @@ void sGameMain::Update()
         }
         PlayFrame();
     }
-    if (prepStage >= PrepStage::kNewPieces && prepStage < PrepStage::kDone) PrepareStep();
+    if (PreparationRuns(prepStage)) PrepareStep();
 }
 
 sGameMain::~sGameMain()

@@ -25,12 +25,12 @@ void sGameMain::ShuffleBoard()
 
 void sGameMain::PrepareStep()
 {
-    if (prepStage < PrepStage::kNewPieces || prepStage >= PrepStage::kDone) return;
+    if (!PreparationRuns(prepStage)) return;
 
-    if (prepStage >= PrepStage::kPreparingScreen) {
+    if (PreparationCountsFrames(prepStage)) {
         ++prepFrame;
         if (prepFrame == 0) {
-            playState = PlayState::kWipe;
+            play.BeginWipe();
             prepStage = PrepStage::kWipe;
             // A page cannot end, so its quit waits for the question; for a game brought back the
             // question can be asked as soon as the board shows.
@@ -41,7 +41,7 @@ void sGameMain::PrepareStep()
             prepStage = PrepStage::kDone;
             if (!quitting) KitCloseEndsProgram(0);
             // A game brought back goes on where it was left; its player has read the instructions.
-            playState = IsResumedGame(*this) ? PlayState::kPlaying : PlayState::kInstructions;
+            play.EndWipe(IsResumedGame(*this));
             return;
         }
     }

@@ -50,7 +50,6 @@ void sGameMain::StepRotation()
     if (IsSolved()) {
         // Before the clear animation: a crash on the results cannot bring a solved game back.
         ForgetKeptGame(*this);
-        clearFrame = playFrame;
-        playState = PlayState::kClearAnimation;
+        play.Solve();
     }
 }

@@ -16,7 +16,7 @@ std::unique_ptr<sGameMain> PlacedGame(int level, int picture)
     char path[32];
     std::snprintf(path, sizeof path, "res/img/solve/%d.png", picture);
     auto game = std::make_unique<sGameMain>(level, path);
-    game->playState = PlayState::kPlaying;
+    game->SetPlayStateForTest(PlayState::kPlaying);
     game->PlaceBoard();
     return game;
 }
