@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/keeper.h"
 #include "app/scene_list.h"
+#include "game/game_observer.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
 #include "scenes/dissolver.h"
@@ -42,6 +42,18 @@ sGameMain::sGameMain(std::int32_t level, const char* path)
     lastRow = -1;
 }
 
+sGameMain::sGameMain(std::int32_t level, const char* path, ResumedGame kept) : sGameMain(level, path)
+{
+    resume = std::move(kept);
+    resumed = true;
+}
+
+void sGameMain::EndKept()
+{
+    resumed = false;
+    if (GameObserver* observer = GamesObserver()) observer->Ended(*this);
+}
+
 void sGameMain::Init()
 {
     bigFont = KitFontNew("メイリオ", 32, 0, 18, -1, -1, 0, -1);
@@ -63,7 +75,7 @@ void sGameMain::Update()
         if (play.AsksBeforeQuit() && !quitting && KitCloseRequested(1) != 0) {
             if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
                 // The player's own end: the game is not offered again.
-                ForgetKeptGame(*this);
+                EndKept();
                 if (KitProgramCanEnd() == 1) {
                     quitRequested = true;
                     return;
@@ -84,7 +96,7 @@ void sGameMain::Update()
 
 sGameMain::~sGameMain()
 {
-    KeptGameGone(*this);
+    if (GameObserver* observer = GamesObserver()) observer->Gone(*this);
     // Piece entries are soft images or images depending on how far preparation got.
     for (int& handle : pieceImages) {
         KitHandleFree(handle);

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/board_model.h"
+#include "game/kept_game.h"
 #include "game/play_state.h"
 #include "game/scene.h"
 #include "game/status_bar.h"
@@ -19,6 +21,9 @@ public:
     // The scene itself (game_main.cpp).
     // difficulty 0 ... 3 (clamped), the picture a PNG path.
     sGameMain(std::int32_t difficulty, const char* picturePath);
+    // A game brought back: its kept board takes the place of the shuffle, and after the wipe it
+    // goes straight on with play.
+    sGameMain(std::int32_t difficulty, const char* picturePath, ResumedGame resume);
     void Init() override;
     void Update() override;
     ~sGameMain() override;
@@ -114,4 +119,11 @@ public:
     // The player quit where the program cannot end (a page): the game fades out to the title
     // and takes no more input.
     bool quitting = false;
+
+private:
+    // The player's own end or the solve: the keeper forgets the game.
+    void EndKept();
+
+    std::optional<ResumedGame> resume;  // until the shuffle stage puts it in place
+    bool resumed = false;               // brought back, and not yet ended
 };
