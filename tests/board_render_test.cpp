@@ -51,13 +51,12 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
     ASSERT_EQ(g.animFrame, 0);
 
     // Row 130 of an upward piece is its full width; sample 10 pixels in from its left edge.
+    // Worked out by hand: a slide to the left lags by up to a pixel (152 - 760 / 12 is 88.67, drawn at 89).
     const int boardY = 130;
+    const int slideX[12] = {140, 127, 114, 102, 89, 76, 64, 51, 38, 26, 13, 0};
     for (int n = 1; n <= 12; ++n) {
         s.Frame();
-        const int x = n < 12 ? 152 + (-152 * n) / 12 : 0;
-        if (n == 5) {
-            EXPECT_EQ(x, 89);
-        }
+        const int x = slideX[n - 1];
         int px = 0;
         int py = 0;
         ASSERT_TRUE(DecodePicture(s.Pixel(g.boardLeft + x + 10, g.boardTop + boardY), &px, &py)) << "frame " << n;
