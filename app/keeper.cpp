@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/game_main.h"
+#include "game/game_observer.h"
 #include "game/kept_game.h"
 #include "game/pictures.h"
 #include "kit/files/decoded_files.h"
@@ -37,7 +38,6 @@ bool tooLongTold = false;
 struct Live {
     const sGameMain* game = nullptr;
     KeptGame record;
-    KeptBoard board;       // a brought-back game's board, until its shuffle stage puts it in place
     bool resumed = false;  // brought back at start-up
     bool active = false;   // the record stands for the board: written from now on
 };
@@ -73,7 +73,7 @@ void WriteLive()
 {
     if (!live.game || !live.active || !keeping || gameBlocked) return;
     live.record.count = live.game->moveCount;
-    live.record.clock = live.game->playFrame;
+    live.record.clock = live.game->play.FramesPlayed();
     // Never more than the next start reads: a very long game keeps its moves shortened.
     if (!FitKeptGame(&live.record)) {
         if (!tooLongTold) {
@@ -127,6 +127,58 @@ bool ReadEntry(const char* name, const char* what, bool* blocked, std::string* t
     return false;
 }
 
+// What the game scenes tell the keeper.
+class Keeper final : public GameObserver {
+public:
+    // A new game's shuffle: the record that its first move will start to keep.
+    void Shuffled(const sGameMain& game, const std::vector<std::int32_t>& turned) override
+    {
+        if (place.empty()) return;
+        // A new picture starts a new kept game; it replaces the old one with its first move.
+        live = Live{};
+        const std::int32_t picture = PictureOf(game.picturePath);
+        if (picture < 0) return;
+        live.game = &game;
+        live.record.difficulty = game.difficulty;
+        live.record.picture = picture;
+        live.record.shuffle = turned;
+    }
+
+    // The shuffle stage of a brought-back game: its board, count, clock and undo are in place,
+    // and the record stands for them from now on.
+    void Resumed(const sGameMain& game) override
+    {
+        if (live.game != &game || !live.resumed || live.active) return;
+        live.active = true;
+    }
+
+    // A move or undo just started (count already changed): kept at once.
+    void Moved(const sGameMain& game, std::int32_t row, std::int32_t col, bool isUndo, int dir) override
+    {
+        if (live.game != &game || place.empty()) return;
+        live.record.moves += KeptMoveLetter(row * game.hexCols + col, dir, isUndo);
+        live.active = true;
+        WriteLive();
+    }
+
+    // Solved, or ended by the player's own はい: never offered again.
+    void Ended(const sGameMain& game) override
+    {
+        if (place.empty()) return;
+        if (live.game == &game) live = Live{};
+        if (keeping && !gameBlocked) kit::QueueStateRemove(place, kGameEntry, kGameWhat);
+    }
+
+    // The scene is going (the program is ending): what it holds is kept one last time.
+    void Gone(const sGameMain& game) override
+    {
+        if (live.game != &game) return;
+        WriteLive();
+        live = Live{};
+    }
+};
+Keeper keeper;
+
 }  // namespace
 
 void UseStatePlace(const std::string& where)
@@ -140,6 +192,7 @@ void UseStatePlace(const std::string& where)
     gameBlocked = false;
     settingsBlocked = false;
     tooLongTold = false;
+    ObserveGames(&keeper);
     kit::UnlockStatePlace();
     if (place.empty()) {
         kit::SetStateHandlers(nullptr, nullptr);
@@ -203,10 +256,10 @@ Scene* OfferKeptGame()
         kit::QueueStateRemove(place, kGameEntry, kGameWhat);
         return nullptr;
     }
-    sGameMain* scene = new sGameMain(game.difficulty, PicturePath(game.picture).c_str());
+    sGameMain* scene = new sGameMain(game.difficulty, PicturePath(game.picture).c_str(),
+                                     ResumedGame{std::move(board), game.count, game.clock});
     live.game = scene;
     live.record = std::move(game);
-    live.board = std::move(board);
     live.resumed = true;
     return scene;
 }
@@ -215,55 +268,4 @@ void FinishKeeping()
 {
     kit::FinishStateWrites();
     kit::UnlockStatePlace();
-}
-
-bool RestoreKeptBoard(sGameMain& game)
-{
-    if (live.game != &game || !live.resumed || live.active) return false;
-    game.pieceAt = live.board.board.pieceAt;
-    game.lastRow = live.board.lastRow;
-    game.lastCol = live.board.lastCol;
-    game.lastDir = live.board.lastDir;
-    game.moveCount = live.record.count;
-    game.playFrame = live.record.clock;
-    live.board = KeptBoard{};
-    live.active = true;
-    return true;
-}
-
-bool IsResumedGame(const sGameMain& game) { return live.game == &game && live.resumed; }
-
-void KeepShuffle(const sGameMain& game, const std::vector<std::int32_t>& turned)
-{
-    if (place.empty()) return;
-    // A new picture starts a new kept game; it replaces the old one with its first move.
-    live = Live{};
-    const std::int32_t picture = PictureOf(game.picturePath);
-    if (picture < 0) return;
-    live.game = &game;
-    live.record.difficulty = game.difficulty;
-    live.record.picture = picture;
-    live.record.shuffle = turned;
-}
-
-void KeepMove(const sGameMain& game, std::int32_t row, std::int32_t col, bool isUndo, int dir)
-{
-    if (live.game != &game || place.empty()) return;
-    live.record.moves += KeptMoveLetter(row * game.hexCols + col, dir, isUndo);
-    live.active = true;
-    WriteLive();
-}
-
-void ForgetKeptGame(const sGameMain& game)
-{
-    if (place.empty()) return;
-    if (live.game == &game) live = Live{};
-    if (keeping && !gameBlocked) kit::QueueStateRemove(place, kGameEntry, kGameWhat);
-}
-
-void KeptGameGone(const sGameMain& game)
-{
-    if (live.game != &game) return;
-    WriteLive();
-    live = Live{};
 }

@@ -3,10 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class Scene;
-class sGameMain;
 
 // ---- the program ------------------------------------------------------------------------
 // Where the store is (kit/platform/state_store.h); empty keeps nothing (the runner unless given --state).
@@ -24,17 +22,5 @@ Scene* OfferKeptGame();
 // At an orderly end, after the scenes are gone: every queued write done, the store let go.
 void FinishKeeping();
 
-// ---- the game scene ------------------------------------------------------------------------
-// The shuffle stage of a brought-back game: its board, count, clock and undo put back as kept;
-// false for any other game, which shuffles as usual.
-bool RestoreKeptBoard(sGameMain& game);
-// The game was brought back: after its wipe it goes straight on with play.
-bool IsResumedGame(const sGameMain& game);
-// A new game's shuffle: the record that its first move will start to keep.
-void KeepShuffle(const sGameMain& game, const std::vector<std::int32_t>& turned);
-// A move or undo just started (count already changed): kept at once.
-void KeepMove(const sGameMain& game, std::int32_t row, std::int32_t col, bool isUndo, int dir);
-// Solved, or ended by the player's own はい: never offered again.
-void ForgetKeptGame(const sGameMain& game);
-// The scene is going (the program is ending): what it holds is kept one last time.
-void KeptGameGone(const sGameMain& game);
+// The game scenes tell the keeper of their shuffle, moves, end and going through the game's
+// observer (game/game_observer.h), which UseStatePlace registers.

@@ -26,7 +26,7 @@ void StartKit() { RestartKit(kit::MakeHeadlessBackend({}), true); }
 void BM_PrepareStage(benchmark::State& state)
 {
     StartKit();
-    const int stage = static_cast<int>(state.range(0));
+    const auto stage = static_cast<PrepStage>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<sGameMain>(3, kPicture.c_str());
@@ -40,12 +40,12 @@ void BM_PrepareStage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PrepareStage)
-    ->Arg(PrepStage::kNewPieces)
-    ->Arg(PrepStage::kCopyPieces)
-    ->Arg(PrepStage::kCutTriangles)
-    ->Arg(PrepStage::kMakeImages)
-    ->Arg(PrepStage::kPreparingScreen)
-    ->Arg(PrepStage::kWipe)
+    ->Arg(static_cast<int>(PrepStage::kNewPieces))
+    ->Arg(static_cast<int>(PrepStage::kCopyPieces))
+    ->Arg(static_cast<int>(PrepStage::kCutTriangles))
+    ->Arg(static_cast<int>(PrepStage::kMakeImages))
+    ->Arg(static_cast<int>(PrepStage::kPreparingScreen))
+    ->Arg(static_cast<int>(PrepStage::kWipe))
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 

@@ -137,8 +137,8 @@ sGameMain* StartExtraGame()
     StartKit();
     auto* game = new sGameMain(3, "res/img/solve/0.png");
     AddScene(game, 400);
-    for (int i = 0; i < 400 && game->playState != PlayState::kInstructions; ++i) Frame();
-    game->playState = PlayState::kPlaying;
+    for (int i = 0; i < 400 && game->Play().State() != PlayState::kInstructions; ++i) Frame();
+    game->SetPlayStateForTest(PlayState::kPlaying);
     Frame();
     return game;
 }
@@ -152,10 +152,10 @@ void BM_GameFrameExtraPlay(benchmark::State& state)
     const int hc = game->hexCols / 2;
     game->HexagonCentre(hr, hc, &controls.x, &controls.y);
     game->StartRotation(hr, hc, false, 1);
-    const std::int32_t playFrame = game->playFrame;
+    const std::int32_t playFrame = game->Play().FramesPlayed();
     TimeFrames(state, "extra_play", [&] {
         game->animFrame = 5;
-        game->playFrame = playFrame;
+        game->SetClockForTest(playFrame, game->Play().ClearedAt());
     });
     DestroyAllScenes();
 }
@@ -183,14 +183,13 @@ void BM_GameFrameExtraClear(benchmark::State& state)
     int best = 20;
     for (int d = 20; d < 100; ++d)
         if (FlashingCells(*game, d) > FlashingCells(*game, best)) best = d;
-    game->playState = PlayState::kClearAnimation;
+    game->SetPlayStateForTest(PlayState::kClearAnimation);
     game->animFrame = -1;
-    game->clearFrame = 1000;
     RestMouse();
     int turn = 0;
     TimeFrames(state, "extra_clear", [&] {
-        game->playState = PlayState::kClearAnimation;
-        game->playFrame = game->clearFrame + best + (turn++ & 1);
+        game->SetPlayStateForTest(PlayState::kClearAnimation);
+        game->SetClockForTest(1000 + best + (turn++ & 1), 1000);
     });
     state.counters["flashing"] = FlashingCells(*game, best);
     DestroyAllScenes();
@@ -202,10 +201,9 @@ void BM_GameFrameExtraResults(benchmark::State& state)
 {
     sGameMain* game = StartExtraGame();
     game->moveCount = 123;
-    game->clearFrame = 7345;
-    game->playState = PlayState::kResults;
+    game->SetPlayStateForTest(PlayState::kResults);
     RestMouse();
-    TimeFrames(state, "extra_results", [&] { game->playFrame = game->clearFrame + 200; });
+    TimeFrames(state, "extra_results", [&] { game->SetClockForTest(7345 + 200, 7345); });
     DestroyAllScenes();
 }
 BENCHMARK(BM_GameFrameExtraResults);

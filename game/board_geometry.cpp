@@ -48,11 +48,11 @@ void sGameMain::FitBoard()
 void sGameMain::PlaceBoard()
 {
     boardLeft = 320 - boardWidth / 2;
-    if (playState == PlayState::kClearAnimation) {
+    if (play.Is(PlayState::kClearAnimation)) {
         // Slides up 88 pixels over the 120 frames of the clear animation.
-        const std::int64_t offset = (static_cast<std::int64_t>(clearFrame) - playFrame) * 88 / 120;
+        const std::int64_t offset = (static_cast<std::int64_t>(play.ClearedAt()) - play.FramesPlayed()) * 88 / 120;
         boardTop = Clamp32(offset - boardHeight / 2 + 352);
-    } else if (playState >= PlayState::kResults) {
+    } else if (play.ShowsResults()) {
         boardTop = 264 - boardHeight / 2;
     } else {
         boardTop = 352 - boardHeight / 2;

@@ -6,7 +6,7 @@ void sGameMain::DrawBoard() const
 {
     const int pictureX = boardLeft - cropLeft;
     const int pictureY = boardTop - cropTop;
-    if (playState >= PlayState::kResults) {
+    if (play.ShowsResults()) {
         KitImageDraw(pictureX, pictureY, pictureImage);
         return;
     }
@@ -17,13 +17,13 @@ void sGameMain::DrawBoard() const
         return;
     }
 
-    const std::int32_t f = playFrame - clearFrame;
-    const int underlay = playState == PlayState::kClearAnimation ? 128 + (f * 127) / 120 : 128;
+    const std::int32_t f = play.FramesSinceClear();
+    const int underlay = play.Is(PlayState::kClearAnimation) ? 128 + (f * 127) / 120 : 128;
     KitBrightness(underlay, underlay, underlay);
     KitImageDraw(pictureX, pictureY, pictureImage);
     KitBrightness(255, 255, 255);
 
-    const bool sliding = playState < PlayState::kClearAnimation && animFrame >= 0;
+    const bool sliding = play.BeforeClear() && animFrame >= 0;
     const std::int32_t cells = CellCount();
     for (std::int32_t i = 0; i < cells; ++i) {
         const std::int32_t r = i / triCols;
@@ -50,9 +50,9 @@ void sGameMain::DrawBoard() const
         const int image = pieceImages[static_cast<std::size_t>(pieceAt[static_cast<std::size_t>(i)])];
         KitImageDraw(x + boardLeft, y + boardTop, image);
 
-        if (playState == PlayState::kClearAnimation) {
+        if (play.Is(PlayState::kClearAnimation)) {
             // Each row's flash starts a stagger later than the row above and fades over 60 frames.
-            const std::int32_t amount = ((120 / (triRows + 1)) * r - playFrame + clearFrame) * 255 / 60 + 255;
+            const std::int32_t amount = ((120 / (triRows + 1)) * r - play.FramesPlayed() + play.ClearedAt()) * 255 / 60 + 255;
             if (amount >= 0 && amount <= 255) {
                 KitBlend(KIT_BLEND_ADD, amount);
                 KitImageDraw(x + boardLeft, y + boardTop, image);

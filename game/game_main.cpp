@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/keeper.h"
+#include "game/game_observer.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
@@ -35,11 +35,22 @@ sGameMain::sGameMain(std::int32_t level, const char* path)
     FitBoard();
     pieceImages.assign(static_cast<std::size_t>(CellCount()), -1);
     prepStage = PrepStage::kNewPieces;
-    playState = PlayState::kPreparing;
     pictureSoft = KitSoftImageFromFile(picturePath.c_str());
     showingSolution = 0;
     lastCol = -1;
     lastRow = -1;
+}
+
+sGameMain::sGameMain(std::int32_t level, const char* path, ResumedGame kept) : sGameMain(level, path)
+{
+    resume = std::move(kept);
+    resumed = true;
+}
+
+void sGameMain::EndKept()
+{
+    resumed = false;
+    if (GameObserver* observer = GamesObserver()) observer->Ended(*this);
 }
 
 void sGameMain::Init()
@@ -50,7 +61,6 @@ void sGameMain::Init()
     undoSound = KitSoundFromFile("res/snd/undo.wav", 3);
     rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3);
     clearSound = KitSoundFromFile("res/snd/clear.wav", 3);
-    playFrame = 0;
     prepFrame = -60;
     moveCount = 0;
     animFrame = -1;
@@ -59,12 +69,12 @@ void sGameMain::Init()
 
 void sGameMain::Update()
 {
-    if (playState >= PlayState::kWipe && playState < PlayState::kPlayFramesEnd) {
+    if (play.RunsPlayFrames()) {
         // The argument 1 also clears the request, so each press asks once.
-        if (playState < PlayState::kResults && !quitting && KitCloseRequested(1) != 0) {
+        if (play.AsksBeforeQuit() && !quitting && KitCloseRequested(1) != 0) {
             if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
                 // The player's own end: the game is not offered again.
-                ForgetKeptGame(*this);
+                EndKept();
                 if (KitProgramCanEnd() == 1) {
                     quitRequested = true;
                     return;
@@ -80,12 +90,12 @@ void sGameMain::Update()
         }
         PlayFrame();
     }
-    if (prepStage >= PrepStage::kNewPieces && prepStage < PrepStage::kDone) PrepareStep();
+    if (PreparationRuns(prepStage)) PrepareStep();
 }
 
 sGameMain::~sGameMain()
 {
-    KeptGameGone(*this);
+    if (GameObserver* observer = GamesObserver()) observer->Gone(*this);
     // Piece entries are soft images or images depending on how far preparation got.
     for (int& handle : pieceImages) {
         KitHandleFree(handle);

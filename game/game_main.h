@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/board_model.h"
+#include "game/kept_game.h"
 #include "game/play_state.h"
 #include "game/scene.h"
+#include "game/status_bar.h"
 #include "kit/kit.h"
 
 // Frames the instructions prompt has been shown, over every game of the run.
@@ -18,6 +21,9 @@ public:
     // The scene itself (game_main.cpp).
     // difficulty 0 ... 3 (clamped), the picture a PNG path.
     sGameMain(std::int32_t difficulty, const char* picturePath);
+    // A game brought back: its kept board takes the place of the shuffle, and after the wipe it
+    // goes straight on with play.
+    sGameMain(std::int32_t difficulty, const char* picturePath, ResumedGame resume);
     void Init() override;
     void Update() override;
     ~sGameMain() override;
@@ -44,26 +50,35 @@ public:
 
     // The play frame, the instructions and the mouse on the board (play_flow.cpp).
     void PlayFrame();
-    void DrawInstructions();
+    // True when the player clicked to start.
+    bool DrawInstructions();
     void HandleBoardMouse();
+    // The status bar's look this frame, and the undo its report asks for, started or kept waiting.
+    StatusBar::Look StatusBarLook() const;
+    void DecideUndo(const StatusBar::Look& look, const StatusBar::Report& report);
 
     // Rotations (rotation.cpp).
     bool HexagonUsable(std::int32_t row, std::int32_t col) const;  // present and inside the layout
     std::int32_t StartRotation(std::int32_t row, std::int32_t col, bool isUndo, int dir);
     void StepRotation();
 
-    // The status bar (status_bar.cpp).
-    void DrawStatusBar();
+    // The status bar (status_bar.cpp), as the look and report of this frame say.
+    void DrawStatusBar(const StatusBar::Look& look, const StatusBar::Report& report) const;
 
-    // The banner and the results after a solve (results.cpp).
-    void DrawClearAndResults();
+    // The banner and the results after a solve (results.cpp). True when the results were clicked.
+    bool DrawClearAndResults();
+
+    // What tests and benchmarks read, and the states they start from.
+    const PlayStateMachine& Play() const { return play; }
+    void SetPlayStateForTest(PlayState state) { play.SetStateForTest(state); }
+    void SetClockForTest(std::int32_t playFrame, std::int32_t clearFrame) { play.SetClockForTest(playFrame, clearFrame); }
 
     std::int32_t difficulty = 0;
     std::string picturePath;
 
-    std::int32_t prepStage = PrepStage::kNewPieces;
+    PrepStage prepStage = PrepStage::kNewPieces;
     std::int32_t prepFrame = -60;
-    std::int32_t playState = PlayState::kPreparing;
+    PlayStateMachine play;  // playState, playFrame and clearFrame
     int pictureSoft = -1;
     int pictureImage = -1;
     std::vector<int> pieceImages;  // indexed by piece; -1 until made
@@ -95,8 +110,6 @@ public:
     int howToImage = -1;
     int howToTouchImage = -1;
     bool howToTouchLoaded = false;
-    std::int32_t playFrame = 0;
-    std::int32_t clearFrame = 0;
     // A turn or an undo asked for while a rotation runs; it starts when the rotation ends (the
     // latest asked wins). Row -1: no turn waits.
     std::int32_t waitingRow = -1;
@@ -106,4 +119,11 @@ public:
     // The player quit where the program cannot end (a page): the game fades out to the title
     // and takes no more input.
     bool quitting = false;
+
+private:
+    // The player's own end or the solve: the keeper forgets the game.
+    void EndKept();
+
+    std::optional<ResumedGame> resume;  // until the shuffle stage puts it in place
+    bool resumed = false;               // brought back, and not yet ended
 };

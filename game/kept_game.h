@@ -36,6 +36,13 @@ struct KeptBoard {
     std::int32_t lastDir = 0;
 };
 
+// What a game brought back starts from: the board it reached, its move counter and its clock.
+struct ResumedGame {
+    KeptBoard board;
+    std::int32_t count = 0;
+    std::int32_t clock = 0;  // playFrame
+};
+
 // The letter of one move or undo.
 char KeptMoveLetter(std::int32_t hexIndex, int dir, bool isUndo);
 

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
-#include "app/keeper.h"
 #include "game/game_main.h"
+#include "game/game_observer.h"
 #include "game/truncation.h"
 #include "kit/kit.h"
 
@@ -18,30 +19,43 @@ const char* const kPreparingText = "準備しています…";
 
 void sGameMain::ShuffleBoard()
 {
-    // A game brought back gets its kept board instead, prepared like any other.
-    if (!RestoreKeptBoard(*this)) KeepShuffle(*this, Shuffle(KitRandom));
+    GameObserver* observer = GamesObserver();
+    if (resume) {
+        // A game brought back gets its kept board instead, prepared like any other.
+        pieceAt = resume->board.board.pieceAt;
+        lastRow = resume->board.lastRow;
+        lastCol = resume->board.lastCol;
+        lastDir = resume->board.lastDir;
+        moveCount = resume->count;
+        play.ResumeClock(resume->clock);
+        resume.reset();
+        if (observer) observer->Resumed(*this);
+    } else {
+        const std::vector<std::int32_t> turned = Shuffle(KitRandom);
+        if (observer) observer->Shuffled(*this, turned);
+    }
     prepStage = PrepStage::kPreparingScreen;
 }
 
 void sGameMain::PrepareStep()
 {
-    if (prepStage < PrepStage::kNewPieces || prepStage >= PrepStage::kDone) return;
+    if (!PreparationRuns(prepStage)) return;
 
-    if (prepStage >= PrepStage::kPreparingScreen) {
+    if (PreparationCountsFrames(prepStage)) {
         ++prepFrame;
         if (prepFrame == 0) {
-            playState = PlayState::kWipe;
+            play.BeginWipe();
             prepStage = PrepStage::kWipe;
             // A page cannot end, so its quit waits for the question; for a game brought back the
             // question can be asked as soon as the board shows.
-            if (KitProgramCanEnd() == 0 && IsResumedGame(*this)) KitCloseEndsProgram(0);
+            if (KitProgramCanEnd() == 0 && resumed) KitCloseEndsProgram(0);
         } else if (prepFrame == 60) {
             // From here on the close button only raises a request, which play turns into a question
             // (unless the player has already quit during the wipe).
             prepStage = PrepStage::kDone;
             if (!quitting) KitCloseEndsProgram(0);
             // A game brought back goes on where it was left; its player has read the instructions.
-            playState = IsResumedGame(*this) ? PlayState::kPlaying : PlayState::kInstructions;
+            play.EndWipe(resumed);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/game_main.h"
+#include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
 
@@ -25,23 +26,73 @@ void sGameMain::PlayFrame()
     PlaceBoard();    // from the phase found at the start of the frame
     StepRotation();  // may end a rotation and solve the board before anything is drawn
     DrawBoard();
-    if (playState < PlayState::kResults) DrawStatusBar();
-    if (playState >= PlayState::kClearAnimation) DrawClearAndResults();
-    if (playState == PlayState::kInstructions) {
-        DrawInstructions();
-    } else if (playState == PlayState::kPlaying && !quitting) {
+    if (play.ShowsStatusBar()) {
+        // The bar is drawn as it stood before its undo could start, with the count after it.
+        const StatusBar::Look look = StatusBarLook();
+        if (play.Is(PlayState::kPlaying) && !quitting) StatusBar::OfferFocusActions(look.top);
+        const StatusBar::Report report = StatusBar::Hits(look);
+        DecideUndo(look, report);
+        DrawStatusBar(look, report);
+        // Seen by the next frame's DrawBoard.
+        showingSolution = !look.animating && report.pictureHeld ? 1 : 0;
+    }
+    if (play.ShowsClearAndResults() && DrawClearAndResults() && play.Is(PlayState::kResults) && !quitting) {
+        play.Leave();
+        Screens().ReturnChosen(Screen::kGame);
+    }
+    if (play.Is(PlayState::kInstructions)) {
+        if (DrawInstructions()) {
+            KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
+            play.StartPlaying();
+        }
+    } else if (play.Is(PlayState::kPlaying) && !quitting) {
         HandleBoardMouse();
     }
-    if (playState == PlayState::kClearAnimation && playFrame - clearFrame == 120) {
-        playState = PlayState::kResults;
+    if (play.ShowResultsWhenDue()) {
         // From the results on the close button ends the program without asking.
         KitCloseEndsProgram(1);
     }
-    // Saturates rather than overflowing if the results are left open for a year.
-    if (playState >= PlayState::kPlaying && playFrame < std::numeric_limits<std::int32_t>::max()) ++playFrame;
+    play.Tick();
 }
 
-void sGameMain::DrawInstructions()
+StatusBar::Look sGameMain::StatusBarLook() const
+{
+    StatusBar::Look look;
+    // The bar slides up by its own height during the clear animation.
+    look.top = play.Is(PlayState::kClearAnimation)
+                   ? (play.ClearedAt() - play.FramesPlayed()) * StatusBar::kHeight / 120
+                   : 0;
+    look.animating = animFrame >= 0;
+    look.animFrame = animFrame;
+    look.undoRunning = rotIsUndo != 0;
+    // Once solved, an undo would unsolve the board under the results' "クリア!".
+    look.undoEnabled = play.BeforeClear() && !look.animating && lastCol >= 0 && lastRow >= 0;
+    look.showingSolution = showingSolution != 0;
+    look.quitting = quitting;
+    return look;
+}
+
+void sGameMain::DecideUndo(const StatusBar::Look& look, const StatusBar::Report& report)
+{
+    if (look.animating && report.undoClicked && play.BeforeClear() && lastCol >= 0 && lastRow >= 0) {
+        // Asked for during a rotation: the undo waits for it to end, instead of any turn waiting.
+        waitingUndo = true;
+        waitingRow = -1;
+    }
+    bool undoNow = look.undoEnabled && report.undoClicked;
+    if (!look.animating) {
+        // A waiting undo starts the frame its rotation ends, if there is still a move to take back.
+        undoNow = undoNow || (waitingUndo && look.undoEnabled);
+        waitingUndo = false;
+    }
+    if (undoNow && StartRotation(lastRow, lastCol, true, lastDir == 0 ? 1 : 0) == 1) {
+        KitSoundPlay(undoSound, KIT_PLAY_ONCE, 1);
+        animFrame = 0;
+        waitingRow = -1;
+    }
+}
+
+bool sGameMain::DrawInstructions()
 {
     KitBlend(KIT_BLEND_ALPHA, 96);
     KitBox(0, 0, 640, 640, KitRGB(0, 0, 0), 1);
@@ -65,11 +116,7 @@ void sGameMain::DrawInstructions()
     KitTextDraw(320 - KitTextWidth(prompt, uiFont) / 2, 424, prompt, KitRGB(0, 0, 0), uiFont);
     KitBlend(KIT_BLEND_NONE, 0);
     instructionsBlink = instructionsBlink >= kBlinkWrap - 1 ? 0 : instructionsBlink + 1;
-
-    if (leftHeldFrames == 1 && !quitting) {
-        KitSoundPlay(decideSound, KIT_PLAY_ONCE, 1);
-        playState = PlayState::kPlaying;
-    }
+    return leftHeldFrames == 1 && !quitting;
 }
 
 void sGameMain::ListHexagonTargets() const
@@ -106,7 +153,7 @@ void sGameMain::HandleBoardMouse()
     HexagonAtMouse(&row, &col);
     const bool usable = HexagonUsable(row, col);
     if (usable) {
-        KitBlend(KIT_BLEND_ADD, 255 - (playFrame % 40) * 192 / 40);
+        KitBlend(KIT_BLEND_ADD, 255 - (play.FramesPlayed() % 40) * 192 / 40);
         DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
         KitBlend(KIT_BLEND_NONE, 0);
     }

@@ -7,9 +7,9 @@
 #include "game/shared_state.h"
 #include "kit/kit.h"
 
-void sGameMain::DrawClearAndResults()
+bool sGameMain::DrawClearAndResults()
 {
-    const std::int32_t d = playFrame - clearFrame;
+    const std::int32_t d = play.FramesSinceClear();
     if (d == 0) KitSoundPlay(clearSound, KIT_PLAY_ONCE, 1);
 
     if (d < 120) {
@@ -22,7 +22,7 @@ void sGameMain::DrawClearAndResults()
         KitBlend(KIT_BLEND_ALPHA, opacity);
         KitImageDraw(158, 256, clearedImage);
         KitBlend(KIT_BLEND_NONE, 0);
-        return;
+        return false;
     }
 
     const KitColour black = KitRGB(0, 0, 0);
@@ -31,6 +31,7 @@ void sGameMain::DrawClearAndResults()
     // Measured in the small font and not halved: that centres the big digits near x = 96.
     KitFormatTextDraw(96 - KitFormatTextWidth(uiFont, "%d", moveCount), 572, black, bigFont, "%d", moveCount);
 
+    const std::int32_t clearFrame = play.ClearedAt();
     const std::int32_t minutes = clearFrame / 3600;
     const std::int32_t seconds = (clearFrame % 3600) / 60;
     const std::int32_t hundredths = (clearFrame % 60) * 100 / 60;
@@ -44,8 +45,5 @@ void sGameMain::DrawClearAndResults()
     const char* prompt = KitTouchInput() == 1 ? "タップするとタイトルに戻ります。" : "クリックするとタイトルに戻ります。";
     KitTextDraw(352, 552, prompt, KitRGB(48, 48, 48), uiFont);
 
-    if (playState == PlayState::kResults && leftHeldFrames == 1 && !quitting) {
-        playState = PlayState::kLeaving;
-        Screens().ReturnChosen(Screen::kGame);
-    }
+    return leftHeldFrames == 1;
 }

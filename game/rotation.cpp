@@ -2,8 +2,8 @@
 // advances it frame by frame, applies it at its last frame and detects the solve.
 #include <cstdint>
 
-#include "app/keeper.h"
 #include "game/game_main.h"
+#include "game/game_observer.h"
 
 bool sGameMain::HexagonUsable(std::int32_t row, std::int32_t col) const
 {
@@ -29,7 +29,7 @@ std::int32_t sGameMain::StartRotation(std::int32_t row, std::int32_t col, bool i
         // lastRow and lastCol are cleared when the undo's animation ends.
         animLength = 30;
     }
-    KeepMove(*this, row, col, isUndo, dir);
+    if (GameObserver* observer = GamesObserver()) observer->Moved(*this, row, col, isUndo, dir);
     return 1;
 }
 
@@ -49,8 +49,7 @@ void sGameMain::StepRotation()
     }
     if (IsSolved()) {
         // Before the clear animation: a crash on the results cannot bring a solved game back.
-        ForgetKeptGame(*this);
-        clearFrame = playFrame;
-        playState = PlayState::kClearAnimation;
+        EndKept();
+        play.Solve();
     }
 }

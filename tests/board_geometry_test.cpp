@@ -57,11 +57,11 @@ TEST(FitBoard, UsualPictureOnEveryDifficulty)
         EXPECT_EQ(game->cropLeft, c.cropLeft);
         EXPECT_EQ(game->cropTop, c.cropTop);
 
-        game->playState = PlayState::kPlaying;
+        game->SetPlayStateForTest(PlayState::kPlaying);
         game->PlaceBoard();
         EXPECT_EQ(game->boardLeft, c.playLeft);
         EXPECT_EQ(game->boardTop, c.playTop);
-        game->playState = PlayState::kResults;
+        game->SetPlayStateForTest(PlayState::kResults);
         game->PlaceBoard();
         EXPECT_EQ(game->boardTop, c.resultsTop);
     }
@@ -117,7 +117,7 @@ TEST(FitBoard, OutOfRangeDifficultyIsClamped)
 std::unique_ptr<sGameMain> ExtraInPlay()
 {
     auto game = Board(3, 640, 480);
-    game->playState = PlayState::kPlaying;
+    game->SetPlayStateForTest(PlayState::kPlaying);
     game->PlaceBoard();
     return game;
 }
@@ -233,21 +233,20 @@ TEST(HexagonAtMouse, ReadsTheCursor)
 TEST(PlaceBoard, ClearAnimationSlidesTheBoardUp)
 {
     auto game = Board(3, 640, 480);
-    game->playState = PlayState::kClearAnimation;
-    game->clearFrame = 500;
+    game->SetPlayStateForTest(PlayState::kClearAnimation);
     const struct {
         int k, top;
     } cases[] = {{0, 155}, {1, 155}, {2, 154}, {60, 111}, {119, 68}, {120, 67}};
     for (const auto& c : cases) {
-        game->playFrame = 500 + c.k;
+        game->SetClockForTest(500 + c.k, 500);
         game->PlaceBoard();
         EXPECT_EQ(game->boardTop, c.top) << "k " << c.k;
         EXPECT_EQ(game->boardLeft, 32);
     }
-    game->playState = PlayState::kResults;
+    game->SetPlayStateForTest(PlayState::kResults);
     game->PlaceBoard();
     EXPECT_EQ(game->boardTop, 67);
-    game->playState = PlayState::kLeaving;
+    game->SetPlayStateForTest(PlayState::kLeaving);
     game->PlaceBoard();
     EXPECT_EQ(game->boardTop, 67);
 }

@@ -51,13 +51,12 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
     ASSERT_EQ(g.animFrame, 0);
 
     // Row 130 of an upward piece is its full width; sample 10 pixels in from its left edge.
+    // Worked out by hand: a slide to the left lags by up to a pixel (152 - 760 / 12 is 88.67, drawn at 89).
     const int boardY = 130;
+    const int slideX[12] = {140, 127, 114, 102, 89, 76, 64, 51, 38, 26, 13, 0};
     for (int n = 1; n <= 12; ++n) {
         s.Frame();
-        const int x = n < 12 ? 152 + (-152 * n) / 12 : 0;
-        if (n == 5) {
-            EXPECT_EQ(x, 89);
-        }
+        const int x = slideX[n - 1];
         int px = 0;
         int py = 0;
         ASSERT_TRUE(DecodePicture(s.Pixel(g.boardLeft + x + 10, g.boardTop + boardY), &px, &py)) << "frame " << n;
@@ -100,7 +99,7 @@ TEST(BoardRender, UnderlayBrightnessFollowsThePhase)
     EXPECT_EQ(underlay(), Dimmed(picture(), 191));
     s.RunUntilClearFrame(121);
     s.Frame();
-    ASSERT_EQ(g.playState, PlayState::kResults);
+    ASSERT_EQ(g.Play().State(), PlayState::kResults);
     EXPECT_EQ(underlay(), picture());
 }
 
@@ -110,8 +109,8 @@ TEST(BoardRender, SolveStartsTheClearAnimationAndResultsFollowAfter120Frames)
     s.RunToPlay();
     sGameMain& g = *s.Game();
     s.SolveWithOneClick();
-    const std::int32_t solveFrame = g.playFrame - 1;  // counted up after the solve frame was drawn
-    EXPECT_EQ(g.clearFrame, solveFrame);
+    const std::int32_t solveFrame = g.Play().FramesPlayed() - 1;  // counted up after the solve frame was drawn
+    EXPECT_EQ(g.Play().ClearedAt(), solveFrame);
     EXPECT_TRUE(g.IsSolved());
 
     // Solve frame: pieces at rest at home, row 0 flashed at 255, row 1 not yet.
@@ -122,10 +121,10 @@ TEST(BoardRender, SolveStartsTheClearAnimationAndResultsFollowAfter120Frames)
     EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 140), row1);
 
     s.Frames(119);
-    EXPECT_EQ(g.playState, PlayState::kClearAnimation);
+    EXPECT_EQ(g.Play().State(), PlayState::kClearAnimation);
     s.Frame();  // f = 120
-    EXPECT_EQ(g.playState, PlayState::kResults);
-    EXPECT_EQ(g.playFrame - g.clearFrame, 121);
+    EXPECT_EQ(g.Play().State(), PlayState::kResults);
+    EXPECT_EQ(g.Play().FramesPlayed() - g.Play().ClearedAt(), 121);
 }
 
 TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
@@ -136,7 +135,7 @@ TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
     s.SolveWithOneClick();
     s.RunUntilClearFrame(120);
     s.Frame();
-    ASSERT_EQ(g.playState, PlayState::kResults);  // f = 120 was drawn in the clear animation
+    ASSERT_EQ(g.Play().State(), PlayState::kResults);  // f = 120 was drawn in the clear animation
 
     // Board (114, 376) lies in cell (3, 1) only, (114, 207) in cell (2, 1) only.
     const std::uint32_t row3 = PictureColour(g.cropLeft + 114, g.cropTop + 376);
@@ -160,12 +159,12 @@ TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
 
     s.MoveMouse(440, 32);  // the bar sets the flag in f = 1, the board shows it in f = 2
     s.Frames(2);
-    ASSERT_EQ(g.playFrame - g.clearFrame - 1, 2);
+    ASSERT_EQ(g.Play().FramesPlayed() - g.Play().ClearedAt() - 1, 2);
     EXPECT_EQ(shown(), Dimmed(picture(), 224)) << "no pieces, no flash, no brightening";
 
     s.RunUntilClearFrame(121);
     s.Frame();
-    ASSERT_EQ(g.playState, PlayState::kResults);
+    ASSERT_EQ(g.Play().State(), PlayState::kResults);
     g.showingSolution = 1;  // no bar any more to clear it
     s.Frame();
     EXPECT_EQ(shown(), picture());
@@ -183,16 +182,16 @@ TEST(BoardRender, UndoEndingAtHomeSolves)
     s.Click(x, y, 2);  // right: a move away from solved
     s.MoveMouse(2, 637);
     s.Frames(12);
-    ASSERT_EQ(g.playState, PlayState::kPlaying);
+    ASSERT_EQ(g.Play().State(), PlayState::kPlaying);
     ASSERT_FALSE(g.IsSolved());
 
     s.Click(560, 40);  // undo
     ASSERT_EQ(g.animLength, 30);
     s.MoveMouse(2, 637);
     s.Frames(29);
-    EXPECT_EQ(g.playState, PlayState::kPlaying);
+    EXPECT_EQ(g.Play().State(), PlayState::kPlaying);
     s.Frame();
-    EXPECT_EQ(g.playState, PlayState::kClearAnimation);
+    EXPECT_EQ(g.Play().State(), PlayState::kClearAnimation);
     EXPECT_EQ(g.moveCount, 0);
     EXPECT_EQ(g.lastRow, -1);
 }

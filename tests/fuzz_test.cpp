@@ -73,7 +73,7 @@ public:
         const sGameMain* game = SceneAt<const sGameMain>(400);
         CheckGame(game, frame);
         ++(*phases)[Phase(game)];
-        if (game) ++(*phases)["game " + std::to_string(game->playState)];
+        if (game) ++(*phases)["game " + std::to_string(static_cast<int>(game->Play().State()))];
         if (controls.buttons != 0) {
             // Usually a click; sometimes a hold over several frames.
             if (Chance(0.8)) controls.buttons = 0;
@@ -81,7 +81,7 @@ public:
         }
         if (Chance(0.3)) Move(Uniform(-40, 680), Uniform(-40, 680));
         if (Chance(0.01)) Press(Uniform(-40, 680), Uniform(-40, 680), 1 << Uniform(0, 2));
-        const bool asks = game && game->playState >= PlayState::kWipe && game->playState < PlayState::kResults;
+        const bool asks = game && game->Play().AsksBeforeQuit();
         if (Chance(asks ? 0.01 : 0.0005)) ++controls.closePresses;  // outside the game a press ends the run
 
         if (HasLayer(150)) {
@@ -127,11 +127,11 @@ private:
 
     void PlayGame(const sGameMain& game)
     {
-        if (game.playState == PlayState::kInstructions || game.playState == PlayState::kResults) {
+        if (game.Play().State() == PlayState::kInstructions || game.Play().State() == PlayState::kResults) {
             if (Chance(0.05)) Press(Uniform(0, 639), Uniform(0, 639), 1);
             return;
         }
-        if (game.playState != PlayState::kPlaying) return;
+        if (game.Play().State() != PlayState::kPlaying) return;
         if (!solving_) {
             if (Chance(0.08)) {
                 const int r = Uniform(0, game.hexRows - 1);
@@ -161,7 +161,7 @@ private:
             return;
         }
         auto fail = [&](const std::string& what) {
-            if (!failed) ADD_FAILURE() << "frame " << frame << ", play state " << game->playState << ": " << what;
+            if (!failed) ADD_FAILURE() << "frame " << frame << ", play state " << static_cast<int>(game->Play().State()) << ": " << what;
             failed = true;
             controls.gone = true;  // the run ends at the next event pump
         };
@@ -194,7 +194,7 @@ private:
                         std::to_string(game->animLength - 1));
         }
 
-        if (!shuffled_ && game->playState >= PlayState::kWipe) {
+        if (!shuffled_ && game->Play().State() >= PlayState::kWipe) {
             shuffled_ = true;
             for (const Hex& hex : mirror_.Next(game->difficulty)) {
                 shadow_.RotateHexagon(hex.row, hex.col, 1);

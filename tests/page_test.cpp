@@ -43,7 +43,7 @@ TEST(Page, QuitAnsweredYesFadesBackToTheTitle)
         s.RunToInstructions();
         if (phase != Phase::Instructions) s.RunToPlay();
         if (phase == Phase::Clearing) s.SolveWithOneClick();
-        const std::int32_t state = s.Game()->playState;
+        const PlayState state = s.Game()->Play().State();
         const std::int32_t moves = s.Game()->moveCount;
         EXPECT_EQ(KitProgramCanEnd(), 0);
 
@@ -68,7 +68,7 @@ TEST(Page, QuitAnsweredYesFadesBackToTheTitle)
         EXPECT_EQ(s.controls.questions, 1);
         EXPECT_EQ(s.Game()->moveCount, moves);
         if (phase != Phase::Clearing) {
-            EXPECT_EQ(s.Game()->playState, state);
+            EXPECT_EQ(s.Game()->Play().State(), state);
         }
 
         for (int i = 0; i < 80 && s.Game(); ++i) ASSERT_TRUE(s.Frame());
@@ -91,11 +91,11 @@ TEST(Page, ClosePressOnTheResultsEndsNothing)
     s.RunToPlay();
     s.SolveWithOneClick();
     s.RunUntilClearFrame(125);
-    ASSERT_EQ(s.Game()->playState, PlayState::kResults);
+    ASSERT_EQ(s.Game()->Play().State(), PlayState::kResults);
     s.controls.closePresses = 1;
     EXPECT_TRUE(s.Frame());
     EXPECT_EQ(s.controls.questions, 0);
-    EXPECT_EQ(s.Game()->playState, PlayState::kResults);
+    EXPECT_EQ(s.Game()->Play().State(), PlayState::kResults);
 }
 
 // After a touch the instructions picture and the prompts speak of taps; after the mouse, of

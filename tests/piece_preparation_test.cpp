@@ -108,13 +108,13 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
         return false;
     };
 
-    const int stagesAfter[4] = {PrepStage::kCopyPieces, PrepStage::kCutTriangles, PrepStage::kMakeImages,
+    const PrepStage stagesAfter[4] = {PrepStage::kCopyPieces, PrepStage::kCutTriangles, PrepStage::kMakeImages,
                                 PrepStage::kPreparingScreen};
     for (int frame = 1; frame <= 4; ++frame) {
         stepper.Frame();
         EXPECT_EQ(game->prepStage, stagesAfter[frame - 1]) << "frame " << frame;
         EXPECT_EQ(game->prepFrame, -60);
-        EXPECT_EQ(game->playState, PlayState::kPreparing);
+        EXPECT_EQ(game->Play().State(), PlayState::kPreparing);
         EXPECT_EQ(stepper.Pixel(5, 5), kOrange);
         EXPECT_TRUE(textShown()) << "frame " << frame;
     }
@@ -128,13 +128,13 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
         stepper.Frame();
         ASSERT_EQ(game->prepStage, PrepStage::kPreparingScreen) << "frame " << frame;
         ASSERT_EQ(game->prepFrame, frame - 64);
-        ASSERT_EQ(game->playState, PlayState::kPreparing);
+        ASSERT_EQ(game->Play().State(), PlayState::kPreparing);
     }
     EXPECT_TRUE(textShown());
 
     stepper.Frame();  // 64: the wipe starts at e = 0, plain orange without the text
     EXPECT_EQ(game->prepFrame, 0);
-    EXPECT_EQ(game->playState, PlayState::kWipe);
+    EXPECT_EQ(game->Play().State(), PlayState::kWipe);
     EXPECT_EQ(game->prepStage, PrepStage::kWipe);
     EXPECT_EQ(stepper.Pixel(0, 0), kOrange);
     EXPECT_EQ(stepper.Pixel(639, 639), kOrange);
@@ -151,7 +151,7 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
         stepper.Frame();
         ASSERT_EQ(game->prepStage, PrepStage::kWipe);
         ASSERT_EQ(game->prepFrame, frame - 64);
-        ASSERT_EQ(game->playState, PlayState::kWipe);
+        ASSERT_EQ(game->Play().State(), PlayState::kWipe);
     }
     // Past prepFrame 39 the orange has left the window.
     EXPECT_NE(stepper.Pixel(639, 0), kOrange);
@@ -159,7 +159,7 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
     stepper.Frame();  // 124: the hand-over
     EXPECT_EQ(game->prepStage, PrepStage::kDone);
     EXPECT_EQ(game->prepFrame, 60);
-    EXPECT_EQ(game->playState, PlayState::kInstructions);
+    EXPECT_EQ(game->Play().State(), PlayState::kInstructions);
     int orange = 0;
     for (int y = 0; y < 640; ++y) {
         for (int x = 0; x < 640; ++x) orange += stepper.Pixel(x, y) == kOrange ? 1 : 0;
@@ -207,7 +207,7 @@ TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndPlaysToTheEnd)
     stepper.HexagonCentre(1, 2, &x, &y);
     stepper.Click(x, y);
     stepper.Frames(140);
-    EXPECT_EQ(game->playState, PlayState::kResults);
+    EXPECT_EQ(game->Play().State(), PlayState::kResults);
 }
 
 TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
@@ -226,7 +226,7 @@ TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
         stepper.RunToPlay();
         stepper.Click(320, 400);
         stepper.Frames(20);
-        EXPECT_EQ(game->playState, PlayState::kPlaying);
+        EXPECT_EQ(game->Play().State(), PlayState::kPlaying);
     }
     std::filesystem::remove(path);
 }

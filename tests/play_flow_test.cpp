@@ -123,9 +123,9 @@ TEST(PlayFlow, ClickClosingTheOverlayDoesNotRotate)
         GameStepper s(0);
         s.RunToInstructions();
         sGameMain& g = *s.Game();
-        EXPECT_EQ(g.playFrame, 0);
+        EXPECT_EQ(g.Play().FramesPlayed(), 0);
         s.Frames(30);
-        EXPECT_EQ(g.playFrame, 0) << "the clock waits for the overlay";
+        EXPECT_EQ(g.Play().FramesPlayed(), 0) << "the clock waits for the overlay";
         int x = 0, y = 0;
         s.HexagonCentre(0, 0, &x, &y);
         if (hold) {
@@ -135,8 +135,8 @@ TEST(PlayFlow, ClickClosingTheOverlayDoesNotRotate)
         } else {
             s.Click(x, y);
         }
-        EXPECT_EQ(g.playState, PlayState::kPlaying);
-        EXPECT_EQ(g.playFrame, 1) << "the closing click's frame already counts";
+        EXPECT_EQ(g.Play().State(), PlayState::kPlaying);
+        EXPECT_EQ(g.Play().FramesPlayed(), 1) << "the closing click's frame already counts";
         s.Frames(20);
         EXPECT_EQ(g.moveCount, 0) << (hold ? "held" : "released");
         EXPECT_EQ(g.animFrame, -1);
@@ -165,7 +165,7 @@ enum class Phase { Wipe, Instructions, Playing, Clearing, Results, Leaving };
 void RunToPhase(GameStepper& s, Phase phase)
 {
     if (phase == Phase::Wipe) {
-        while (s.Game()->playState != PlayState::kWipe) s.Frame();
+        while (s.Game()->Play().State() != PlayState::kWipe) s.Frame();
         s.Frames(5);
         return;
     }
@@ -176,10 +176,10 @@ void RunToPhase(GameStepper& s, Phase phase)
     s.SolveWithOneClick();
     if (phase == Phase::Clearing) return;
     s.Frames(120);
-    ASSERT_EQ(s.Game()->playState, PlayState::kResults);
+    ASSERT_EQ(s.Game()->Play().State(), PlayState::kResults);
     if (phase == Phase::Results) return;
     s.Click(2, 637);
-    ASSERT_EQ(s.Game()->playState, PlayState::kLeaving);
+    ASSERT_EQ(s.Game()->Play().State(), PlayState::kLeaving);
 }
 
 TEST(PlayFlow, CloseButtonAsksOnlyFromTheInstructionsToTheResults)
@@ -197,7 +197,7 @@ TEST(PlayFlow, CloseButtonAsksOnlyFromTheInstructionsToTheResults)
             SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(c.phase) << (yes ? " yes" : " no"));
             GameStepper s(0);
             RunToPhase(s, c.phase);
-            const std::int32_t state = s.Game()->playState;
+            const PlayState state = s.Game()->Play().State();
             s.controls.answerYes = yes;
             s.controls.closePresses = 1;
             const bool running = s.Frame();
@@ -216,7 +216,7 @@ TEST(PlayFlow, CloseButtonAsksOnlyFromTheInstructionsToTheResults)
             } else {
                 EXPECT_TRUE(running);
                 EXPECT_FALSE(quitRequested);
-                EXPECT_EQ(s.Game()->playState, state);
+                EXPECT_EQ(s.Game()->Play().State(), state);
                 s.Frames(3);  // the request was cleared: no second question
                 EXPECT_EQ(s.controls.questions, 1);
                 EXPECT_FALSE(s.Ended());
@@ -280,7 +280,7 @@ TEST(PlayFlow, WholeGameToTheResultsAndBack)
     const int resultsClick = solveFrame + 140;
     script.Click(resultsClick, 300, 300);
 
-    std::map<int, std::int32_t> state;
+    std::map<int, PlayState> state;
     std::map<int, std::int32_t> moves;
     std::map<int, std::uint8_t> showing;
     HeadlessRun run;
@@ -290,7 +290,7 @@ TEST(PlayFlow, WholeGameToTheResultsAndBack)
     run.program.firstLayer = 400;
     run.onPresent = [&](int f, const std::uint32_t*) {
         if (!WholeGameAlive()) return;
-        state[f] = wholeGame->playState;
+        state[f] = wholeGame->Play().State();
         moves[f] = wholeGame->moveCount;
         showing[f] = wholeGame->showingSolution;
     };

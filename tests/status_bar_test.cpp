@@ -41,7 +41,7 @@ TEST(StatusBar, MoveCounterAndClockFormats)
     sGameMain& g = *s.Game();
     for (const Case& c : cases) {
         g.moveCount = c.moves;
-        g.playFrame = c.frames;
+        g.SetClockForTest(c.frames, g.Play().ClearedAt());
         s.Frame();
         const auto reference = RenderReference([&] {
             KitBox(0, 0, 640, 64, KitRGB(224, 244, 244), 1);
@@ -116,7 +116,7 @@ TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
         for (const std::string& event : s.EventsAt(f)) EXPECT_EQ(event.find("undo.wav"), std::string::npos) << event;
     }
     s.RunUntilClearFrame(121);
-    EXPECT_EQ(g.playState, PlayState::kResults);
+    EXPECT_EQ(g.Play().State(), PlayState::kResults);
     EXPECT_EQ(g.moveCount, 1) << "the results count every move made";
 }
 
@@ -198,7 +198,7 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
             s.RunUntilClearFrame(c.d);
             s.Frame();
         }
-        ASSERT_EQ(g.playFrame - g.clearFrame - 1, c.d);
+        ASSERT_EQ(g.Play().FramesPlayed() - g.Play().ClearedAt() - 1, c.d);
         if (c.y0 + 63 >= 0) {
             EXPECT_EQ(s.Pixel(300, c.y0 + 63), kBar) << "d " << c.d;
         }
@@ -207,7 +207,7 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
             // Half way up, the buttons still answer the mouse.
             EXPECT_EQ(s.Pixel(386, c.y0 + 40), kPictureButton);
             // The bar's offset in the frame about to run.
-            auto nextY0 = [&] { return (g.clearFrame - g.playFrame) * 64 / 120; };
+            auto nextY0 = [&] { return (g.Play().ClearedAt() - g.Play().FramesPlayed()) * 64 / 120; };
             s.MoveMouse(440, nextY0() + 16);
             s.Frame();
             EXPECT_EQ(g.showingSolution, 1);
@@ -219,7 +219,7 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
     }
     s.RunUntilClearFrame(120);
     s.Frame();
-    EXPECT_EQ(g.playState, PlayState::kResults);
+    EXPECT_EQ(g.Play().State(), PlayState::kResults);
     for (int yy = 0; yy < 64; ++yy) EXPECT_NE(s.Pixel(300, yy), kBar) << "row " << yy;
 }
 
@@ -230,9 +230,8 @@ TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
     s.SolveWithOneClick();
     sGameMain& g = *s.Game();
     s.RunUntilClearFrame(121);
-    ASSERT_EQ(g.playState, PlayState::kResults);
-    g.clearFrame = 3725;
-    g.playFrame = 3725 + 300;
+    ASSERT_EQ(g.Play().State(), PlayState::kResults);
+    g.SetClockForTest(3725 + 300, 3725);
     g.moveCount = 12;
     s.Frame();
     const auto reference = RenderReference([&] {
@@ -262,11 +261,11 @@ TEST(StatusBar, ResultsTakeTheFirstClickOnlyAfterTheyAppear)
         const bool added = std::find(events.begin(), events.end(), "add-scene 999") != events.end();
         if (clickAt == 120) {
             EXPECT_FALSE(added);
-            EXPECT_EQ(g.playState, PlayState::kResults);
+            EXPECT_EQ(g.Play().State(), PlayState::kResults);
             EXPECT_FALSE(s.HasLayer(999));
         } else {
             EXPECT_TRUE(added);
-            EXPECT_EQ(g.playState, PlayState::kLeaving);
+            EXPECT_EQ(g.Play().State(), PlayState::kLeaving);
             // No second transition for a second click.
             s.Click(300, 300);
             const auto& all = s.controls.events;

@@ -29,7 +29,7 @@ constexpr std::uint32_t kSeed = 90210;
 
 struct Snapshot {
     const sGameMain* game = nullptr;
-    std::int32_t playState = 0;
+    PlayState playState = PlayState::kPreparing;
     std::int32_t moveCount = 0;
     std::int32_t playFrame = 0;
     std::int32_t lastRow = 0;
@@ -77,9 +77,9 @@ TEST(WholeGame, EveryDifficultySolvedFromTitleToResultsAndBack)
         if (!game) return;
         Snapshot& s = seen[frame];
         s.game = game;
-        s.playState = game->playState;
+        s.playState = game->Play().State();
         s.moveCount = game->moveCount;
-        s.playFrame = game->playFrame;
+        s.playFrame = game->Play().FramesPlayed();
         s.lastRow = game->lastRow;
         s.lastCol = game->lastCol;
         s.animFrame = game->animFrame;

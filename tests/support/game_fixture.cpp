@@ -131,9 +131,9 @@ void GameStepper::MoveMouse(int x, int y)
 
 void GameStepper::RunToInstructions()
 {
-    for (int i = 0; i < 200 && Game() && Game()->playState != PlayState::kInstructions; ++i) Frame();
+    for (int i = 0; i < 200 && Game() && Game()->Play().State() != PlayState::kInstructions; ++i) Frame();
     ASSERT_TRUE(Game());
-    ASSERT_EQ(Game()->playState, PlayState::kInstructions);
+    ASSERT_EQ(Game()->Play().State(), PlayState::kInstructions);
 }
 
 void GameStepper::RunToPlay()
@@ -141,7 +141,7 @@ void GameStepper::RunToPlay()
     RunToInstructions();
     // Bottom left corner: below the board and clear of the bar.
     Click(2, 637);
-    ASSERT_EQ(Game()->playState, PlayState::kPlaying);
+    ASSERT_EQ(Game()->Play().State(), PlayState::kPlaying);
 }
 
 void GameStepper::SetOneMoveFromSolved(int hr, int hc)
@@ -161,14 +161,14 @@ void GameStepper::SolveWithOneClick()
     MoveMouse(2, 637);
     ASSERT_EQ(Game()->animFrame, 0);
     Frames(11);
-    ASSERT_EQ(Game()->playState, PlayState::kPlaying);
+    ASSERT_EQ(Game()->Play().State(), PlayState::kPlaying);
     Frame();
-    ASSERT_EQ(Game()->playState, PlayState::kClearAnimation);
+    ASSERT_EQ(Game()->Play().State(), PlayState::kClearAnimation);
 }
 
 void GameStepper::RunUntilClearFrame(int d)
 {
-    while (Game()->playFrame - Game()->clearFrame < d) Frame();
+    while (Game()->Play().FramesPlayed() - Game()->Play().ClearedAt() < d) Frame();
 }
 
 void GameStepper::HexagonCentre(int hr, int hc, int* x, int* y) const

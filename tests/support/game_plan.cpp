@@ -16,7 +16,7 @@
 std::unique_ptr<sGameMain> PlacedGame(int level, int picture)
 {
     auto game = std::make_unique<sGameMain>(level, kPictures[picture].path);
-    game->playState = PlayState::kPlaying;
+    game->SetPlayStateForTest(PlayState::kPlaying);
     game->PlaceBoard();
     return game;
 }
