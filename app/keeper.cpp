@@ -2,18 +2,14 @@
 #include "app/keeper.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "game/game_main.h"
 #include "game/game_observer.h"
 #include "game/kept_game.h"
 #include "game/pictures.h"
-#include "kit/files/decoded_files.h"
-#include "kit/input/keys_internal.h"
 #include "kit/kit.h"
-#include "kit/platform/state_store.h"
-#include "kit/platform/state_writer.h"
+#include "kit/state.h"
+#include "kit/state.h"
 
 namespace {
 
@@ -54,7 +50,7 @@ std::string PicturePath(std::int32_t picture)
 // The picture's number, when the path is one of the game's pictures; -1 otherwise.
 std::int32_t PictureOf(const std::string& path)
 {
-    for (std::int32_t p = 0; p <= 5; ++p) {
+    for (std::int32_t p = 0; p < kPictureCount; ++p) {
         if (path == PicturePath(p)) return p;
     }
     return -1;
@@ -63,10 +59,7 @@ std::int32_t PictureOf(const std::string& path)
 bool PictureThere(std::int32_t picture)
 {
     // A page fetches the pictures after the first frame: one on its way counts as there.
-    const std::string path = PicturePath(picture);
-    if (kit::FileComing(path.c_str())) return true;
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return kit::FileThere(PicturePath(picture).c_str());
 }
 
 void WriteLive()
@@ -231,8 +224,7 @@ void RestoreSettings()
     });
     if (!read || !ParseKeptSettings(text, &kept, nullptr)) return;
     restoringSettings = true;
-    if (kept.muted) kit::ToggleMute();
-    if (kept.fullscreen) kit::ToggleFullscreen();
+    kit::RestoreKeptSettings(kept.muted, kept.fullscreen);
     restoringSettings = false;
     settings = kept;
 }

@@ -7,7 +7,7 @@
 class Scene;
 
 // ---- the program ------------------------------------------------------------------------
-// Where the store is (kit/platform/state_store.h); empty keeps nothing (the runner unless given --state).
+// Where the store is (kit/state.h); empty keeps nothing (the runner unless given --state).
 void UseStatePlace(const std::string& place);
 // After the kit has started: muted and full screen as the player left them.
 void RestoreSettings();

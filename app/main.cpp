@@ -3,7 +3,7 @@
 #include "app/keeper.h"
 #include "app/program.h"
 #include "kit/platform/backend.h"
-#include "kit/platform/state_store.h"
+#include "kit/state.h"
 
 int main()
 {

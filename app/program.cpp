@@ -10,7 +10,6 @@
 #include "app/screen_flow.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
-#include "kit/platform/backend.h"
 
 void ResetProgramGlobals()
 {
@@ -65,7 +64,7 @@ int RunProgram(const ProgramOptions& options)
     BindGameKeys();
     if (KitStartup() != 0) {
         // A failed start is a failure: say so, in the platform's words, and end with a non-zero status.
-        KitMessageBox(kit::CurrentBackend().StartFailureText(), "起動失敗!", KIT_MESSAGE_ERROR_OK);
+        KitMessageBox(KitStartFailureText(), "起動失敗!", KIT_MESSAGE_ERROR_OK);
         Shutdown();
         return 1;
     }

@@ -33,6 +33,8 @@ int KitWindowCaption(const char* text);  // UTF-8
 int KitChangeWindowMode(int windowed);
 int KitClearColour(int r, int g, int b);
 int KitStartup();
+// Why KitStartup failed, in the platform's own words, for the message the program shows.
+const char* KitStartFailureText();
 int KitPumpEvents();
 int KitClearFrame();
 int KitPresent();

@@ -16,6 +16,7 @@
 #include "kit/platform/file_stamp.h"
 #include "kit/platform/worker_thread.h"
 #include "kit/sound/wav.h"
+#include "kit/state.h"
 
 namespace kit {
 namespace {
@@ -171,6 +172,14 @@ std::shared_ptr<const void> LoadFile(Kind kind, const char* path)
 void SetLateFiles(LateFiles* files) { lateFiles = files; }
 
 bool FileComing(const char* path) { return lateFiles != nullptr && path != nullptr && lateFiles->Coming(path); }
+
+bool FileThere(const char* path)
+{
+    if (path == nullptr) return false;
+    if (FileComing(path)) return true;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 namespace {
 

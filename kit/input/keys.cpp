@@ -60,6 +60,12 @@ void ToggleMute()
     SettingsChanged(muted, fullscreen);
 }
 
+void RestoreKeptSettings(bool keptMuted, bool keptFullscreen)
+{
+    if (keptMuted != muted) ToggleMute();
+    if (keptFullscreen != fullscreen) ToggleFullscreen();
+}
+
 void FeedKey(const char* name, bool alt, bool shift, bool repeat)
 {
     if (!name || !*name) return;

@@ -73,6 +73,11 @@ int KitChangeWindowMode(int windowed)
     return 0;
 }
 
+const char* KitStartFailureText()
+{
+    return kit::HasBackend() ? kit::CurrentBackend().StartFailureText() : "";
+}
+
 int KitStartup()
 {
     if (started) return 0;

@@ -1,6 +1,6 @@
 // Store writes where the build has no threads: done at once (in the browser one storage call each).
 #include "kit/platform/state_ops.h"
-#include "kit/platform/state_writer.h"
+#include "kit/state.h"
 
 namespace kit {
 

@@ -6,7 +6,7 @@
 
 #include "kit/platform/state_ops.h"
 #include "kit/platform/state_store.h"
-#include "kit/platform/state_writer.h"
+#include "kit/state.h"
 
 namespace kit {
 namespace {
