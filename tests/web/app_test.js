@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { readPng, pixelDifference, serve } = require('./site_support');
+const { readPng, pixelDifference, serve, launchChromium } = require('./site_support');
 
 const [siteDir, nativeRunner] = process.argv.slice(2);
 if (!siteDir || !nativeRunner) {
@@ -52,11 +52,7 @@ async function main() {
   const origin = `http://127.0.0.1:${server.address().port}`;
   const address = `${origin}${base}?seed=${seed}`;
   const problems = [];
-  const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+  const context = await launchChromium(chromium, path.join(work, 'profile'), {
     viewport: { width: 390, height: 844 },
     hasTouch: true,
   });

@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { readPng, pixelDifference, serve } = require('./site_support');
+const { readPng, pixelDifference, serve, launchChromium } = require('./site_support');
 
 const [siteDir, nativeRunner] = process.argv.slice(2);
 if (!siteDir || !nativeRunner) {
@@ -105,11 +105,7 @@ async function main() {
   const { server, served } = await serve(path.resolve(siteDir), base);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const problems = [];
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+  const context = await launchChromium(chromium, profile, {
     viewport: { width: 900, height: 700 },
     hasTouch: true,
   });

@@ -16,7 +16,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { serve } = require('./site_support');
+const { serve, launchChromium } = require('./site_support');
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) {
@@ -321,11 +321,7 @@ async function main() {
   const rows = readTable();
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorenta-hands-'));
   const problems = [];
-  const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+  const context = await launchChromium(chromium, path.join(work, 'profile'), {
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: 3,
     hasTouch: true,

@@ -17,7 +17,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { serve } = require('./site_support');
+const { serve, chromiumArgs } = require('./site_support');
 
 const [siteDir, runnerCheck, option] = process.argv.slice(2);
 if (!siteDir || !runnerCheck) {
@@ -127,8 +127,7 @@ async function main() {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+    args: [...chromiumArgs, '--autoplay-policy=no-user-gesture-required'],
   });
   const started = Date.now();
   try {

@@ -122,4 +122,19 @@ function serve(dir, base = '/', { gzip = false, pages = {} } = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, served })));
 }
 
-module.exports = { readPng, pixelDifference, serve };
+// ---- Debian's Chromium -----------------------------------------------------------------------
+
+// Headless, in a profile of the test's own, without the background traffic that would make a
+// request to another host or slow the test down.
+const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+function launchChromium(chromium, profile, options) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: chromiumArgs,
+    ...options,
+  });
+}
+
+module.exports = { readPng, pixelDifference, serve, chromiumArgs, launchChromium };
