@@ -31,7 +31,7 @@ void BM_PrepareStage(benchmark::State& state)
         state.PauseTiming();
         auto game = std::make_unique<sGameMain>(3, kPicture.c_str());
         game->Init();
-        while (game->prepStage < stage) game->PrepareStep();
+        while (game->Preparation().Stage() < stage) game->PrepareStep();
         state.ResumeTiming();
         game->PrepareStep();
         state.PauseTiming();
@@ -55,7 +55,8 @@ void BM_ConstructGame(benchmark::State& state)
     StartKit();
     for (auto _ : state) {
         sGameMain game(3, kPicture.c_str());
-        benchmark::DoNotOptimize(game.pictureSoft);
+        const bool runs = game.Preparation().Runs();
+        benchmark::DoNotOptimize(runs);
     }
 }
 BENCHMARK(BM_ConstructGame)->Unit(benchmark::kMicrosecond);

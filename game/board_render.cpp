@@ -47,7 +47,7 @@ void sGameMain::DrawBoard() const
             }
         }
 
-        const int image = pieceImages[static_cast<std::size_t>(pieceAt[static_cast<std::size_t>(i)])];
+        const int image = prep.PieceImage(pieceAt[static_cast<std::size_t>(i)]);
         KitImageDraw(x + boardLeft, y + boardTop, image);
 
         if (play.Is(PlayState::kClearAnimation)) {

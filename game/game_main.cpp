@@ -33,9 +33,7 @@ sGameMain::sGameMain(std::int32_t level, const char* path)
 
     static_cast<BoardModel&>(*this) = BoardModel::ForDifficulty(difficulty);
     FitBoard();
-    pieceImages.assign(static_cast<std::size_t>(CellCount()), -1);
-    prepStage = PrepStage::kNewPieces;
-    pictureSoft = KitSoftImageFromFile(picturePath.c_str());
+    prep.Start(picturePath.c_str(), CellCount());
     showingSolution = 0;
     lastCol = -1;
     lastRow = -1;
@@ -61,7 +59,6 @@ void sGameMain::Init()
     undoSound = KitSoundFromFile("res/snd/undo.wav", 3);
     rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3);
     clearSound = KitSoundFromFile("res/snd/clear.wav", 3);
-    prepFrame = -60;
     moveCount = 0;
     animFrame = -1;
     animLength = 12;
@@ -90,20 +87,13 @@ void sGameMain::Update()
         }
         PlayFrame();
     }
-    if (PreparationRuns(prepStage)) PrepareStep();
+    if (prep.Runs()) PrepareStep();
 }
 
 sGameMain::~sGameMain()
 {
     if (GameObserver* observer = GamesObserver()) observer->Gone(*this);
-    // Piece entries are soft images or images depending on how far preparation got.
-    for (int& handle : pieceImages) {
-        KitHandleFree(handle);
-        handle = -1;
-    }
-    // Normally freed once the pieces are cut; still ours if the scene goes earlier.
-    KitHandleFree(pictureSoft);
-    pictureSoft = -1;
+    prep.Release();
     KitHandleFree(pictureImage);
     KitHandleFree(howToImage);
     KitHandleFree(howToTouchImage);

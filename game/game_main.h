@@ -8,6 +8,7 @@
 
 #include "game/board_model.h"
 #include "game/kept_game.h"
+#include "game/piece_preparation.h"
 #include "game/play_state.h"
 #include "game/scene.h"
 #include "game/status_bar.h"
@@ -41,7 +42,7 @@ public:
     void ListHexagonTargets() const;
     void HexagonAtPoint(int mx, int my, std::int32_t* row, std::int32_t* col) const;
 
-    // Preparation of the piece images, then the shuffle and the opening wipe (piece_preparation.cpp).
+    // The preparation's frame, then the shuffle and the opening wipe (preparation_flow.cpp).
     void ShuffleBoard();
     void PrepareStep();
 
@@ -72,16 +73,15 @@ public:
     const PlayStateMachine& Play() const { return play; }
     void SetPlayStateForTest(PlayState state) { play.SetStateForTest(state); }
     void SetClockForTest(std::int32_t playFrame, std::int32_t clearFrame) { play.SetClockForTest(playFrame, clearFrame); }
+    const PiecePreparation& Preparation() const { return prep; }
+    PiecePreparation& PreparationForTest() { return prep; }
 
     std::int32_t difficulty = 0;
     std::string picturePath;
 
-    PrepStage prepStage = PrepStage::kNewPieces;
-    std::int32_t prepFrame = -60;
+    PiecePreparation prep;  // prepStage, prepFrame, pieceImages and pictureSoft
     PlayStateMachine play;  // playState, playFrame and clearFrame
-    int pictureSoft = -1;
     int pictureImage = -1;
-    std::vector<int> pieceImages;  // indexed by piece; -1 until made
     double triWidth = 0.0;
     double triHeight = 0.0;
     std::int32_t cropWidth = 0;

@@ -1,13 +1,11 @@
-// Preparation of the game: cutting the picture into triangle pieces, the shuffle, the orange
-// preparing screen and the wipe that uncovers the board.
+// Preparation of the game: cutting the picture into triangle pieces, the orange preparing screen
+// and the wipe that uncovers the board.
+#include "game/piece_preparation.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
-#include "game/game_main.h"
-#include "game/game_observer.h"
 #include "game/truncation.h"
 #include "kit/kit.h"
 
@@ -17,49 +15,31 @@ const char* const kPreparingText = "準備しています…";
 
 }  // namespace
 
-void sGameMain::ShuffleBoard()
+void PiecePreparation::Start(const char* picturePath, std::int32_t cells)
 {
-    GameObserver* observer = GamesObserver();
-    if (resume) {
-        // A game brought back gets its kept board instead, prepared like any other.
-        pieceAt = resume->board.board.pieceAt;
-        lastRow = resume->board.lastRow;
-        lastCol = resume->board.lastCol;
-        lastDir = resume->board.lastDir;
-        moveCount = resume->count;
-        play.ResumeClock(resume->clock);
-        resume.reset();
-        if (observer) observer->Resumed(*this);
-    } else {
-        const std::vector<std::int32_t> turned = Shuffle(KitRandom);
-        if (observer) observer->Shuffled(*this, turned);
-    }
-    prepStage = PrepStage::kPreparingScreen;
+    pieceImages.assign(static_cast<std::size_t>(cells), -1);
+    prepStage = PrepStage::kNewPieces;
+    prepFrame = -60;
+    pictureSoft = KitSoftImageFromFile(picturePath);
 }
 
-void sGameMain::PrepareStep()
+PiecePreparation::Turn PiecePreparation::CountFrame()
 {
-    if (!PreparationRuns(prepStage)) return;
-
-    if (PreparationCountsFrames(prepStage)) {
-        ++prepFrame;
-        if (prepFrame == 0) {
-            play.BeginWipe();
-            prepStage = PrepStage::kWipe;
-            // A page cannot end, so its quit waits for the question; for a game brought back the
-            // question can be asked as soon as the board shows.
-            if (KitProgramCanEnd() == 0 && resumed) KitCloseEndsProgram(0);
-        } else if (prepFrame == 60) {
-            // From here on the close button only raises a request, which play turns into a question
-            // (unless the player has already quit during the wipe).
-            prepStage = PrepStage::kDone;
-            if (!quitting) KitCloseEndsProgram(0);
-            // A game brought back goes on where it was left; its player has read the instructions.
-            play.EndWipe(resumed);
-            return;
-        }
+    if (!CountsFrames()) return Turn::kNone;
+    ++prepFrame;
+    if (prepFrame == 0) {
+        prepStage = PrepStage::kWipe;
+        return Turn::kWipeBegins;
     }
+    if (prepFrame == 60) {
+        prepStage = PrepStage::kDone;
+        return Turn::kDone;
+    }
+    return Turn::kNone;
+}
 
+void PiecePreparation::DrawScreen(int bigFont) const
+{
     const KitColour orange = KitRGB(255, 160, 0);
     if (prepStage == PrepStage::kWipe) {
         const std::int32_t e = (prepFrame * prepFrame) / 2;
@@ -71,28 +51,34 @@ void sGameMain::PrepareStep()
         const int w = KitTextWidth(kPreparingText, bigFont);
         KitTextDraw(320 - w / 2, 288, kPreparingText, KitRGB(255, 255, 255), bigFont);
     }
+}
 
-    const std::int32_t cells = CellCount();
+bool PiecePreparation::MakePieces(const BoardModel& board, const PieceCut& cut)
+{
+    const std::int32_t cells = board.CellCount();
+    const std::int32_t triCols = board.triCols;
+    const double triWidth = cut.triWidth;
+    const double triHeight = cut.triHeight;
     const int wt = Trunc(triWidth);
     const int ht = Trunc(triHeight);
     switch (prepStage) {
     case PrepStage::kNewPieces:
         for (std::int32_t i = 0; i < cells; ++i) pieceImages[i] = KitSoftImageNew(wt, ht);
         prepStage = PrepStage::kCopyPieces;
-        break;
+        return false;
     case PrepStage::kCopyPieces:
         for (std::int32_t i = 0; i < cells; ++i) {
             const std::int32_t r = i / triCols;
             const std::int32_t k = i % triCols;
-            const std::int32_t kk = oddStart ? k - 1 : k;
-            const int sx = cropLeft - Trunc(kk * triWidth * (-0.5));
-            const int sy = Trunc(r * triHeight) + cropTop;
+            const std::int32_t kk = board.oddStart ? k - 1 : k;
+            const int sx = cut.cropLeft - Trunc(kk * triWidth * (-0.5));
+            const int sy = Trunc(r * triHeight) + cut.cropTop;
             KitSoftImageCopyRect(sx, sy, wt, ht, pictureSoft, 0, 0, pieceImages[i]);
         }
         KitSoftImageFree(pictureSoft);
         pictureSoft = -1;
         prepStage = PrepStage::kCutTriangles;
-        break;
+        return false;
     case PrepStage::kCutTriangles:
         // Everything outside the cell's triangle becomes transparent, with hard edges.
         for (std::int32_t i = 0; i < cells; ++i) {
@@ -113,7 +99,7 @@ void sGameMain::PrepareStep()
             }
         }
         prepStage = PrepStage::kMakeImages;
-        break;
+        return false;
     case PrepStage::kMakeImages:
         for (std::int32_t i = 0; i < cells; ++i) {
             const int soft = pieceImages[i];
@@ -121,11 +107,22 @@ void sGameMain::PrepareStep()
             KitSoftImageFree(soft);
         }
         prepStage = PrepStage::kShuffle;
-        [[fallthrough]];
+        return true;
     case PrepStage::kShuffle:
-        ShuffleBoard();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void PiecePreparation::Release()
+{
+    // Piece entries are soft images or images depending on how far preparation got.
+    for (int& handle : pieceImages) {
+        KitHandleFree(handle);
+        handle = -1;
+    }
+    // Normally freed once the pieces are cut; still ours if the scene goes earlier.
+    KitHandleFree(pictureSoft);
+    pictureSoft = -1;
 }

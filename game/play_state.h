@@ -1,5 +1,4 @@
-// The game scene's phases of play (playState) with the clock that runs through them, and the stages
-// of the preparation (prepStage).
+// The game scene's phases of play (playState) with the clock that runs through them.
 #pragma once
 
 #include <cstdint>
@@ -82,21 +81,3 @@ private:
     std::int32_t playFrame = 0;
     std::int32_t clearFrame = 0;
 };
-
-// Stages of the preparation, each the work of one frame until the shuffle; then the preparing
-// screen and the wipe count frames in prepFrame.
-enum class PrepStage : std::int32_t {
-    kNewPieces = 0,           // an empty soft image for every cell
-    kCopyPieces = 100,        // each cell's rectangle of the picture
-    kCutTriangles = 200,      // pixels outside each triangle made transparent
-    kMakeImages = 300,        // soft images into drawable images
-    kShuffle = 400,           // runs in the same frame as kMakeImages
-    kPreparingScreen = 2000,  // held until prepFrame reaches 0
-    kWipe = 2100,             // the wipe, until prepFrame reaches 60
-    kDone = 9999,             // the preparation step no longer runs
-};
-
-// The preparation step still runs.
-inline bool PreparationRuns(PrepStage stage) { return stage >= PrepStage::kNewPieces && stage < PrepStage::kDone; }
-// The pieces are made and shuffled: the preparing screen and the wipe count frames.
-inline bool PreparationCountsFrames(PrepStage stage) { return stage >= PrepStage::kPreparingScreen; }

@@ -38,9 +38,9 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
     sGameMain& g = *s.Game();
     for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
     // Only piece 2 is drawn, so nothing hides it while it slides from cell 2 (x 152) to cell 0 (x 0).
-    const std::vector<int> images = g.pieceImages;
-    for (std::size_t p = 0; p < images.size(); ++p) {
-        if (p != 2) g.pieceImages[p] = -1;
+    const std::vector<int> images = g.Preparation().PieceImages();
+    for (std::int32_t p = 0; p < g.CellCount(); ++p) {
+        if (p != 2) g.PreparationForTest().SetPieceImageForTest(p, -1);
     }
 
     int cx = 0;
@@ -67,7 +67,9 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
     EXPECT_EQ(g.animFrame, -1);
     EXPECT_EQ(g.pieceAt[0], 2);
     EXPECT_EQ(g.moveCount, 1);
-    g.pieceImages = images;
+    for (std::int32_t p = 0; p < g.CellCount(); ++p) {
+        g.PreparationForTest().SetPieceImageForTest(p, images[static_cast<std::size_t>(p)]);
+    }
 }
 
 TEST(BoardRender, UnderlayBrightnessFollowsThePhase)

@@ -44,18 +44,18 @@ TEST(PiecePreparation, EasyPiecesAreCutFromThePictureAndMasked)
     GameStepper stepper(0);
     stepper.Frames(4);
     sGameMain* game = stepper.Game();
-    ASSERT_EQ(game->prepStage, PrepStage::kPreparingScreen);
-    ASSERT_EQ(game->pieceImages.size(), 18u);
+    ASSERT_EQ(game->Preparation().Stage(), PrepStage::kPreparingScreen);
+    ASSERT_EQ(game->Preparation().PieceImages().size(), 18u);
 
     for (int i = 0; i < 18; ++i) {
         SCOPED_TRACE(testing::Message() << "piece " << i);
         int w = 0;
         int h = 0;
-        ASSERT_EQ(KitImageSize(game->pieceImages[i], &w, &h), 0);
+        ASSERT_EQ(KitImageSize(game->Preparation().PieceImage(i), &w, &h), 0);
         EXPECT_EQ(w, 152);
         EXPECT_EQ(h, 131);
 
-        const auto piece = DrawPiece(game->pieceImages[i]);
+        const auto piece = DrawPiece(game->Preparation().PieceImage(i));
         const bool up = (i / 6 + i % 6) % 2 == 0;
         const std::array<int, 5> kept = up ? std::array<int, 5>{0, 2, 4, 4, 152}
                                            : std::array<int, 5>{152, 152, 150, 150, 2};
@@ -86,10 +86,10 @@ TEST(PiecePreparation, OddStartCutsHalfATriangleFurtherLeftWithTheSameMasks)
     stepper.Frames(3);
     // Cell 1 (a downward cell) is cut from the crop's left edge; cell 0 from 76 pixels left of
     // it, so its first 22 columns lie outside the picture and stay blank.
-    const auto down = DrawPiece(game->pieceImages[1]);
+    const auto down = DrawPiece(game->Preparation().PieceImage(1));
     EXPECT_EQ(PixelAt(down, 0, 0), PictureColour(54, 43));
     EXPECT_EQ(KeptInRow(down, 152, 2), 150);
-    const auto up = DrawPiece(game->pieceImages[0]);
+    const auto up = DrawPiece(game->Preparation().PieceImage(0));
     EXPECT_EQ(PixelAt(up, 21, 120), kWhite);
     EXPECT_EQ(PixelAt(up, 22, 120), PictureColour(0, 163));
     EXPECT_EQ(KeptInRow(up, 152, 1), 2);
@@ -112,8 +112,8 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
                                 PrepStage::kPreparingScreen};
     for (int frame = 1; frame <= 4; ++frame) {
         stepper.Frame();
-        EXPECT_EQ(game->prepStage, stagesAfter[frame - 1]) << "frame " << frame;
-        EXPECT_EQ(game->prepFrame, -60);
+        EXPECT_EQ(game->Preparation().Stage(), stagesAfter[frame - 1]) << "frame " << frame;
+        EXPECT_EQ(game->Preparation().Frame(), -60);
         EXPECT_EQ(game->Play().State(), PlayState::kPreparing);
         EXPECT_EQ(stepper.Pixel(5, 5), kOrange);
         EXPECT_TRUE(textShown()) << "frame " << frame;
@@ -126,22 +126,22 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
 
     for (int frame = 5; frame <= 63; ++frame) {
         stepper.Frame();
-        ASSERT_EQ(game->prepStage, PrepStage::kPreparingScreen) << "frame " << frame;
-        ASSERT_EQ(game->prepFrame, frame - 64);
+        ASSERT_EQ(game->Preparation().Stage(), PrepStage::kPreparingScreen) << "frame " << frame;
+        ASSERT_EQ(game->Preparation().Frame(), frame - 64);
         ASSERT_EQ(game->Play().State(), PlayState::kPreparing);
     }
     EXPECT_TRUE(textShown());
 
     stepper.Frame();  // 64: the wipe starts at e = 0, plain orange without the text
-    EXPECT_EQ(game->prepFrame, 0);
+    EXPECT_EQ(game->Preparation().Frame(), 0);
     EXPECT_EQ(game->Play().State(), PlayState::kWipe);
-    EXPECT_EQ(game->prepStage, PrepStage::kWipe);
+    EXPECT_EQ(game->Preparation().Stage(), PrepStage::kWipe);
     EXPECT_EQ(stepper.Pixel(0, 0), kOrange);
     EXPECT_EQ(stepper.Pixel(639, 639), kOrange);
     EXPECT_FALSE(textShown());
 
     stepper.Frames(6);  // 70: prepFrame 6, e = 18; the point reaches 96 further at mid-height
-    EXPECT_EQ(game->prepFrame, 6);
+    EXPECT_EQ(game->Preparation().Frame(), 6);
     EXPECT_NE(stepper.Pixel(10, 320), kOrange);
     EXPECT_EQ(stepper.Pixel(10, 1), kOrange);
     EXPECT_EQ(stepper.Pixel(10, 638), kOrange);
@@ -149,16 +149,16 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
 
     for (int frame = 71; frame <= 123; ++frame) {
         stepper.Frame();
-        ASSERT_EQ(game->prepStage, PrepStage::kWipe);
-        ASSERT_EQ(game->prepFrame, frame - 64);
+        ASSERT_EQ(game->Preparation().Stage(), PrepStage::kWipe);
+        ASSERT_EQ(game->Preparation().Frame(), frame - 64);
         ASSERT_EQ(game->Play().State(), PlayState::kWipe);
     }
     // Past prepFrame 39 the orange has left the window.
     EXPECT_NE(stepper.Pixel(639, 0), kOrange);
 
     stepper.Frame();  // 124: the hand-over
-    EXPECT_EQ(game->prepStage, PrepStage::kDone);
-    EXPECT_EQ(game->prepFrame, 60);
+    EXPECT_EQ(game->Preparation().Stage(), PrepStage::kDone);
+    EXPECT_EQ(game->Preparation().Frame(), 60);
     EXPECT_EQ(game->Play().State(), PlayState::kInstructions);
     int orange = 0;
     for (int y = 0; y < 640; ++y) {
@@ -166,7 +166,7 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
     }
     EXPECT_EQ(orange, 0) << "the hand-over frame draws nothing of its own";
     stepper.Frame();
-    EXPECT_EQ(game->prepFrame, 60);
+    EXPECT_EQ(game->Preparation().Frame(), 60);
 }
 
 TEST(PiecePreparation, CloseButtonEndsTheProgramUntilTheWipeEnds)
@@ -193,7 +193,7 @@ TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndPlaysToTheEnd)
     sGameMain* game = stepper.Game();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->boardWidth, 577);
-    for (int image : game->pieceImages) {
+    for (int image : game->Preparation().PieceImages()) {
         ASSERT_NE(image, -1);
         const auto piece = DrawPiece(image);
         EXPECT_EQ(KeptInRow(piece, 114, 50), 0);
@@ -222,7 +222,7 @@ TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
         ASSERT_NE(game, nullptr);
         // Triangles under a pixel wide: no piece image can be made, and none is drawn.
         EXPECT_LT(game->triWidth, 1.0);
-        for (int image : game->pieceImages) EXPECT_EQ(image, -1);
+        for (int image : game->Preparation().PieceImages()) EXPECT_EQ(image, -1);
         stepper.RunToPlay();
         stepper.Click(320, 400);
         stepper.Frames(20);

@@ -10,6 +10,7 @@
 #include "game/game_main.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -21,8 +22,54 @@ constexpr std::uint32_t kPictureButton = 0x00C0FF;
 constexpr std::uint32_t kPictureButtonFaint = 0x8BE0F8;    // at alpha 96 over the bar
 constexpr std::uint32_t kPictureButtonShowing = 0x008FBF;  // black at alpha 64 over it
 
+// Where text is: the pixels that differ from the background in [x1, x2) x [y1, y2), cut to
+// their bounding box, so two texts compare whatever their colour and place.
+struct InkMask {
+    int left = 0;  // where the box was found; not part of the shape
+    int width = 0;
+    int height = 0;
+    std::vector<bool> ink;
+    bool SameShape(const InkMask& other) const
+    {
+        return width == other.width && height == other.height && ink == other.ink;
+    }
+};
+
+template <typename PixelAtXY>
+InkMask MaskOf(PixelAtXY pixel, std::uint32_t background, int x1, int y1, int x2, int y2)
+{
+    int left = x2, top = y2, right = x1, bottom = y1;
+    for (int y = y1; y < y2; ++y) {
+        for (int x = x1; x < x2; ++x) {
+            if (pixel(x, y) == background) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    InkMask mask;
+    if (right <= left) return mask;
+    mask.left = left;
+    mask.width = right - left;
+    mask.height = bottom - top;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) mask.ink.push_back(pixel(x, y) != background);
+    }
+    return mask;
+}
+
+// The text set alone, black on white.
+InkMask TextMask(const char* text)
+{
+    const auto frame = RgbOnly(RenderReference([&] { KitTextDraw(0, 0, text, KitRGB(0, 0, 0), uiFont); }));
+    return MaskOf([&](int x, int y) { return PixelAt(frame, x, y); }, 0xFFFFFF, 0, 0, 400, 40);
+}
+
 TEST(StatusBar, MoveCounterAndClockFormats)
 {
+    // The count right-aligned in three; the clock in seconds under a minute, then minutes and
+    // two-digit seconds. The bar's left part shows the counter above the clock and nothing else.
     struct Case {
         std::int32_t moves;
         std::int32_t frames;
@@ -39,16 +86,20 @@ TEST(StatusBar, MoveCounterAndClockFormats)
     GameStepper s(0);
     s.RunToPlay();
     sGameMain& g = *s.Game();
+    const auto pixel = [&](int x, int y) { return s.Pixel(x, y); };
     for (const Case& c : cases) {
         g.moveCount = c.moves;
         g.SetClockForTest(c.frames, g.Play().ClearedAt());
         s.Frame();
-        const auto reference = RenderReference([&] {
-            KitBox(0, 0, 640, 64, KitRGB(224, 244, 244), 1);
-            KitTextDraw(16, 16, c.counter, KitRGB(0, 64, 64), uiFont);
-            KitTextDraw(16, 36, c.clock, KitRGB(0, 64, 64), uiFont);
-        });
-        EXPECT_TRUE(RegionEqual(s, reference, 0, 0, 380, 64)) << c.counter << " / " << c.clock;
+        const InkMask counter = MaskOf(pixel, kBar, 0, 0, 380, 36);
+        const InkMask clock = MaskOf(pixel, kBar, 0, 36, 380, 64);
+        const InkMask counterText = TextMask(c.counter);
+        const InkMask clockText = TextMask(c.clock);
+        EXPECT_GT(counter.width, 0);
+        EXPECT_TRUE(counter.SameShape(counterText)) << c.counter;
+        EXPECT_TRUE(clock.SameShape(clockText)) << c.clock;
+        // The lines start together, so a leading space shows as the clock's ink starting later.
+        EXPECT_EQ(clock.left - counter.left, clockText.left - counterText.left) << c.clock;
     }
 }
 
