@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/board_model.h"
+#include "game/difficulties.h"
 #include "tests/support/shuffle_mirror.h"
 
 namespace {
@@ -81,6 +82,21 @@ TEST(BoardLayout, SizesExtentAndCoveredCellsOfEveryDifficulty)
                 EXPECT_EQ(board.IsCellCovered(row, col), inHexagon[row * board.triCols + col]);
             }
         }
+    }
+}
+
+// The difficulty screen's "N ピース" comes from the table; the board decides how many there are.
+TEST(BoardLayout, DifficultyTableCountsTheCoveredCells)
+{
+    ASSERT_EQ(kDifficultyCount, 4);
+    for (int d = 0; d < kDifficultyCount; ++d) {
+        SCOPED_TRACE(kDifficulties[d].name);
+        const BoardModel board = BoardModel::ForDifficulty(d);
+        int covered = 0;
+        for (int row = 0; row < board.triRows; ++row) {
+            for (int col = 0; col < board.triCols; ++col) covered += board.IsCellCovered(row, col) ? 1 : 0;
+        }
+        EXPECT_EQ(covered, kDifficulties[d].pieces);
     }
 }
 
