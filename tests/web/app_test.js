@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { readPng, pixelDifference, serve, launchChromium } = require('./site_support');
+const { readPng, pixelDifference, serve, launchChromium, gameProbe } = require('./site_support');
 
 const [siteDir, nativeRunner] = process.argv.slice(2);
 if (!siteDir || !nativeRunner) {
@@ -66,14 +66,7 @@ async function main() {
   };
   watch(page);
   try {
-    const web = (expr) => page.evaluate(`(() => { const w = Module.quorentaWeb; return ${expr}; })()`);
-    const waitWeb = (expr, timeout = 20000) =>
-      page.waitForFunction(`(() => { const w = window.Module && Module.quorentaWeb; return w && (${expr}); })()`,
-                           null, { timeout, polling: 20 });
-    const waitFrames = async (n) => { const target = (await web('w.frames')) + n; await waitWeb(`w.frames >= ${target}`); };
-    const eventCount = () => web('w.events.length');
-    const waitEvent = (text, from, timeout) =>
-      waitWeb(`w.events.slice(${from}).some((e) => e.endsWith(' ${text}'))`, timeout);
+    const { web, waitWeb, waitFrames, eventCount, waitEvent } = gameProbe(() => page);
     const load = async () => {
       await page.goto(address);
       await waitWeb('w.frames >= 60', 60000);

@@ -16,7 +16,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { serve, launchChromium } = require('./site_support');
+const { serve, launchChromium, gameProbe } = require('./site_support');
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) {
@@ -75,15 +75,8 @@ async function openHands(context, siteDir, problems) {
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   const cdp = await context.newCDPSession(page);
 
-  const web = (expr) => page.evaluate(`(() => { const w = Module.quorentaWeb; return ${expr}; })()`);
-  const waitWeb = (expr, timeout = 20000) =>
-    page.waitForFunction(`(() => { const w = window.Module && Module.quorentaWeb; return w && (${expr}); })()`,
-                         null, { timeout, polling: 20 });
-  const waitFrames = async (n) => { const target = (await web('w.frames')) + n; await waitWeb(`w.frames >= ${target}`); };
-  const eventCount = () => web('w.events.length');
+  const { web, waitWeb, waitFrames, eventCount, waitEvent } = gameProbe(page);
   const seen = (text, from) => web(`w.events.slice(${from}).some((e) => e.endsWith(' ${text}'))`);
-  const waitEvent = (text, from, timeout = 20000) =>
-    waitWeb(`w.events.slice(${from}).some((e) => e.endsWith(' ${text}'))`, timeout);
   const toPage = async ([x, y]) => {
     const r = await page.evaluate(() => {
       const b = document.getElementById('canvas').getBoundingClientRect();

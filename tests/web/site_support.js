@@ -137,4 +137,21 @@ function launchChromium(chromium, profile, options) {
   });
 }
 
-module.exports = { readPng, pixelDifference, serve, chromiumArgs, launchChromium };
+// ---- The game in a page -----------------------------------------------------------------------
+
+// Reads of the page's game (Module.quorentaWeb as `w`) and waits on its frames and event lines;
+// `page` may be a function that returns the page, for a test that moves on to new pages.
+function gameProbe(page) {
+  const current = typeof page === 'function' ? page : () => page;
+  const web = (expr) => current().evaluate(`(() => { const w = Module.quorentaWeb; return ${expr}; })()`);
+  const waitWeb = (expr, timeout = 20000) =>
+    current().waitForFunction(`(() => { const w = window.Module && Module.quorentaWeb; return w && (${expr}); })()`,
+                              null, { timeout, polling: 20 });
+  const waitFrames = async (n) => { const target = (await web('w.frames')) + n; await waitWeb(`w.frames >= ${target}`); };
+  const eventCount = () => web('w.events.length');
+  const waitEvent = (text, from, timeout = 20000) =>
+    waitWeb(`w.events.slice(${from}).some((e) => e.endsWith(' ${text}'))`, timeout);
+  return { web, waitWeb, waitFrames, eventCount, waitEvent };
+}
+
+module.exports = { readPng, pixelDifference, serve, chromiumArgs, launchChromium, gameProbe };
