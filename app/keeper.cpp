@@ -65,8 +65,8 @@ bool PictureThere(std::int32_t picture)
 void WriteLive()
 {
     if (!live.game || !live.active || !keeping || gameBlocked) return;
-    live.record.count = live.game->moveCount;
-    live.record.clock = live.game->play.FramesPlayed();
+    live.record.count = live.game->Moves().MoveCount();
+    live.record.clock = live.game->Play().FramesPlayed();
     // Never more than the next start reads: a very long game keeps its moves shortened.
     if (!FitKeptGame(&live.record)) {
         if (!tooLongTold) {
@@ -129,10 +129,10 @@ public:
         if (place.empty()) return;
         // A new picture starts a new kept game; it replaces the old one with its first move.
         live = Live{};
-        const std::int32_t picture = PictureOf(game.picturePath);
+        const std::int32_t picture = PictureOf(game.PicturePath());
         if (picture < 0) return;
         live.game = &game;
-        live.record.difficulty = game.difficulty;
+        live.record.difficulty = game.Difficulty();
         live.record.picture = picture;
         live.record.shuffle = turned;
     }
@@ -149,7 +149,7 @@ public:
     void Moved(const sGameMain& game, std::int32_t row, std::int32_t col, bool isUndo, int dir) override
     {
         if (live.game != &game || place.empty()) return;
-        live.record.moves += KeptMoveLetter(row * game.hexCols + col, dir, isUndo);
+        live.record.moves += KeptMoveLetter(row * game.Board().hexCols + col, dir, isUndo);
         live.active = true;
         WriteLive();
     }

@@ -148,13 +148,13 @@ sGameMain* StartExtraGame()
 void BM_GameFrameExtraPlay(benchmark::State& state)
 {
     sGameMain* game = StartExtraGame();
-    const int hr = game->hexRows / 2;
-    const int hc = game->hexCols / 2;
-    game->HexagonCentre(hr, hc, &controls.x, &controls.y);
+    const int hr = game->Board().hexRows / 2;
+    const int hc = game->Board().hexCols / 2;
+    game->View().HexagonCentre(hr, hc, &controls.x, &controls.y);
     game->StartRotation(hr, hc, false, 1);
     const std::int32_t playFrame = game->Play().FramesPlayed();
     TimeFrames(state, "extra_play", [&] {
-        game->animFrame = 5;
+        game->MovesForTest().SetAnimFrameForTest(5);
         game->SetClockForTest(playFrame, game->Play().ClearedAt());
     });
     DestroyAllScenes();
@@ -165,10 +165,10 @@ BENCHMARK(BM_GameFrameExtraPlay);
 int FlashingCells(const sGameMain& game, int d)
 {
     int count = 0;
-    for (int i = 0; i < game.CellCount(); ++i) {
-        const int r = i / game.triCols;
-        if (!game.IsCellCovered(r, i % game.triCols)) continue;
-        const int amount = ((120 / (game.triRows + 1)) * r - d) * 255 / 60 + 255;
+    for (int i = 0; i < game.Board().CellCount(); ++i) {
+        const int r = i / game.Board().triCols;
+        if (!game.Board().IsCellCovered(r, i % game.Board().triCols)) continue;
+        const int amount = ((120 / (game.Board().triRows + 1)) * r - d) * 255 / 60 + 255;
         if (amount >= 0 && amount <= 255) ++count;
     }
     return count;
@@ -184,7 +184,7 @@ void BM_GameFrameExtraClear(benchmark::State& state)
     for (int d = 20; d < 100; ++d)
         if (FlashingCells(*game, d) > FlashingCells(*game, best)) best = d;
     game->SetPlayStateForTest(PlayState::kClearAnimation);
-    game->animFrame = -1;
+    game->MovesForTest().SetAnimFrameForTest(-1);
     RestMouse();
     int turn = 0;
     TimeFrames(state, "extra_clear", [&] {
@@ -200,7 +200,7 @@ BENCHMARK(BM_GameFrameExtraClear);
 void BM_GameFrameExtraResults(benchmark::State& state)
 {
     sGameMain* game = StartExtraGame();
-    game->moveCount = 123;
+    game->MovesForTest().SetMoveCountForTest(123);
     game->SetPlayStateForTest(PlayState::kResults);
     RestMouse();
     TimeFrames(state, "extra_results", [&] { game->SetClockForTest(7345 + 200, 7345); });

@@ -178,3 +178,9 @@ bool BoardModel::IsSolved() const
     }
     return true;
 }
+
+bool BoardModel::HexagonUsable(std::int32_t row, std::int32_t col) const
+{
+    return row >= 0 && row < hexRows && col >= 0 && col < hexCols &&
+           hexPresent[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != 0;
+}

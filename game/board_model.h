@@ -20,6 +20,8 @@ struct BoardModel {
     // Layout for difficulty 0..3, solved (pieceAt the identity).
     static BoardModel ForDifficulty(int difficulty);
 
+    // Present and inside the layout.
+    bool HexagonUsable(std::int32_t row, std::int32_t col) const;
     bool IsCellCovered(std::int32_t row, std::int32_t col) const;
     std::int32_t SlotInRotation(std::int32_t row, std::int32_t col) const;
     static std::int32_t DestinationSlot(std::int32_t slot, int dir);

@@ -20,23 +20,19 @@ constexpr std::int32_t kFallbackHeight = 480;
 sGameMain::sGameMain(std::int32_t level, const char* path)
     : difficulty(std::clamp(level, 0, 3)), picturePath(path ? path : "")
 {
-    pictureImage = KitImageFromFile(picturePath.c_str());
+    const int pictureImage = KitImageFromFile(picturePath.c_str());
     int width = 0;
     int height = 0;
-    if (KitImageSize(pictureImage, &width, &height) == 0 && width > 0 && height > 0) {
-        pictureWidth = width;
-        pictureHeight = height;
-    } else {
-        pictureWidth = kFallbackWidth;
-        pictureHeight = kFallbackHeight;
+    if (KitImageSize(pictureImage, &width, &height) != 0 || width <= 0 || height <= 0) {
+        width = kFallbackWidth;
+        height = kFallbackHeight;
     }
+    view.SetPicture(pictureImage, width, height);
 
     static_cast<BoardModel&>(*this) = BoardModel::ForDifficulty(difficulty);
-    FitBoard();
+    view.FitBoard();
     prep.Start(picturePath.c_str(), CellCount());
     showingSolution = 0;
-    lastCol = -1;
-    lastRow = -1;
 }
 
 sGameMain::sGameMain(std::int32_t level, const char* path, ResumedGame kept) : sGameMain(level, path)
@@ -59,9 +55,6 @@ void sGameMain::Init()
     undoSound = KitSoundFromFile("res/snd/undo.wav", 3);
     rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3);
     clearSound = KitSoundFromFile("res/snd/clear.wav", 3);
-    moveCount = 0;
-    animFrame = -1;
-    animLength = 12;
 }
 
 void sGameMain::Update()
@@ -79,8 +72,7 @@ void sGameMain::Update()
                 // A page has no program to end: back to the title through the fade that
                 // follows a finished game, with the close press ending nothing meanwhile.
                 quitting = true;
-                waitingRow = -1;  // nor does a turn or undo asked for before
-                waitingUndo = false;
+                moves.ForgetWaiting();  // nor does a turn or undo asked for before
                 KitCloseEndsProgram(1);
                 Screens().ReturnChosen(Screen::kGame);
             }
@@ -94,7 +86,7 @@ sGameMain::~sGameMain()
 {
     if (GameObserver* observer = GamesObserver()) observer->Gone(*this);
     prep.Release();
-    KitHandleFree(pictureImage);
+    KitHandleFree(view.PictureImage());
     KitHandleFree(howToImage);
     KitHandleFree(howToTouchImage);
     KitFontFree(bigFont);

@@ -45,9 +45,9 @@ void PiecePreparation::DrawScreen(int bigFont) const
         const std::int32_t e = (prepFrame * prepFrame) / 2;
         KitTriangle(e - 96, 0, e, 0, e, 320, orange, 1);
         KitTriangle(e - 96, 640, e, 640, e, 320, orange, 1);
-        KitBox(e, 0, 640, 640, orange, 1);
+        KitBox(e, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE, orange, 1);
     } else {
-        KitBox(0, 0, 640, 640, orange, 1);
+        KitBox(0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE, orange, 1);
         const int w = KitTextWidth(kPreparingText, bigFont);
         KitTextDraw(320 - w / 2, 288, kPreparingText, KitRGB(255, 255, 255), bigFont);
     }

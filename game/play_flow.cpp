@@ -2,7 +2,7 @@
 // and the highlight and click that start a rotation.
 #include <cstdint>
 #include <limits>
-#include <vector>
+#include <optional>
 
 #include "game/game_main.h"
 #include "game/screen_requests.h"
@@ -23,9 +23,9 @@ constexpr std::int32_t kBlinkWrap = std::numeric_limits<std::int32_t>::max() / 6
 void sGameMain::PlayFrame()
 {
     // Each step sees the state the previous one left, within the same frame.
-    PlaceBoard();    // from the phase found at the start of the frame
-    StepRotation();  // may end a rotation and solve the board before anything is drawn
-    DrawBoard();
+    view.PlaceBoard();  // from the phase found at the start of the frame
+    StepRotation();     // may end a rotation and solve the board before anything is drawn
+    view.DrawBoard(showingSolution != 0);
     if (play.ShowsStatusBar()) {
         // The bar is drawn as it stood before its undo could start, with the count after it.
         const StatusBar::Look look = StatusBarLook();
@@ -62,11 +62,11 @@ StatusBar::Look sGameMain::StatusBarLook() const
     look.top = play.Is(PlayState::kClearAnimation)
                    ? (play.ClearedAt() - play.FramesPlayed()) * StatusBar::kHeight / 120
                    : 0;
-    look.animating = animFrame >= 0;
-    look.animFrame = animFrame;
-    look.undoRunning = rotIsUndo != 0;
+    look.animating = moves.Running();
+    look.animFrame = moves.AnimFrame();
+    look.undoRunning = moves.RotIsUndo();
     // Once solved, an undo would unsolve the board under the results' "クリア!".
-    look.undoEnabled = play.BeforeClear() && !look.animating && lastCol >= 0 && lastRow >= 0;
+    look.undoEnabled = play.BeforeClear() && !look.animating && moves.HasLastMove();
     look.showingSolution = showingSolution != 0;
     look.quitting = quitting;
     return look;
@@ -74,30 +74,30 @@ StatusBar::Look sGameMain::StatusBarLook() const
 
 void sGameMain::DecideUndo(const StatusBar::Look& look, const StatusBar::Report& report)
 {
-    if (look.animating && report.undoClicked && play.BeforeClear() && lastCol >= 0 && lastRow >= 0) {
+    if (look.animating && report.undoClicked && play.BeforeClear() && moves.HasLastMove()) {
         // Asked for during a rotation: the undo waits for it to end, instead of any turn waiting.
-        waitingUndo = true;
-        waitingRow = -1;
+        moves.WaitForUndo();
     }
     bool undoNow = look.undoEnabled && report.undoClicked;
     if (!look.animating) {
         // A waiting undo starts the frame its rotation ends, if there is still a move to take back.
-        undoNow = undoNow || (waitingUndo && look.undoEnabled);
-        waitingUndo = false;
+        const bool waited = moves.TakeWaitingUndo();
+        undoNow = undoNow || (waited && look.undoEnabled);
     }
-    if (undoNow && StartRotation(lastRow, lastCol, true, lastDir == 0 ? 1 : 0) == 1) {
+    const MoveState::Turn undo = moves.Undo();
+    if (undoNow && StartRotation(undo.row, undo.col, true, undo.dir) == 1) {
         KitSoundPlay(undoSound, KIT_PLAY_ONCE, 1);
-        animFrame = 0;
-        waitingRow = -1;
+        moves.Animate();
+        moves.ForgetWaiting();
     }
 }
 
 bool sGameMain::DrawInstructions()
 {
     KitBlend(KIT_BLEND_ALPHA, 96);
-    KitBox(0, 0, 640, 640, KitRGB(0, 0, 0), 1);
+    KitBox(0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE, KitRGB(0, 0, 0), 1);
     KitBlend(KIT_BLEND_NONE, 0);
-    KitBox(0, 104, 640, 480, KitRGB(255, 255, 255), 1);
+    KitBox(0, 104, KIT_FRAME_SIZE, 480, KitRGB(255, 255, 255), 1);
 
     const char* heading = "操作説明";
     KitTextDraw(320 - KitTextWidth(heading, bigFont) / 2, 156, heading, KitRGB(0, 0, 0), bigFont);
@@ -119,42 +119,16 @@ bool sGameMain::DrawInstructions()
     return leftHeldFrames == 1 && !quitting;
 }
 
-void sGameMain::ListHexagonTargets() const
-{
-    std::vector<int> points;
-    int first = 0;
-    std::int64_t nearest = -1;
-    for (std::int32_t r = 0; r < hexRows; ++r) {
-        for (std::int32_t c = 0; c < hexCols; ++c) {
-            if (!HexagonUsable(r, c)) continue;
-            std::int32_t x = 0;
-            std::int32_t y = 0;
-            HexagonCentre(r, c, &x, &y);
-            // The focus starts nearest the board's middle; ties go to the first in reading order.
-            const std::int64_t dx = x - 320;
-            const std::int64_t dy = y - 352;
-            const std::int64_t distance = dx * dx + dy * dy;
-            if (nearest < 0 || distance < nearest) {
-                nearest = distance;
-                first = static_cast<int>(points.size() / 2);
-            }
-            points.push_back(x);
-            points.push_back(y);
-        }
-    }
-    KitFocusTargets(kFocusBoard, points.data(), static_cast<int>(points.size() / 2), first);
-}
-
 void sGameMain::HandleBoardMouse()
 {
-    ListHexagonTargets();
+    view.ListHexagonTargets();
     std::int32_t row = 0;
     std::int32_t col = 0;
-    HexagonAtMouse(&row, &col);
+    view.HexagonAtMouse(&row, &col);
     const bool usable = HexagonUsable(row, col);
     if (usable) {
         KitBlend(KIT_BLEND_ADD, 255 - (play.FramesPlayed() % 40) * 192 / 40);
-        DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
+        view.DrawHexagonOutline(row, col, KitRGB(255, 192, 0));
         KitBlend(KIT_BLEND_NONE, 0);
     }
 
@@ -164,24 +138,19 @@ void sGameMain::HandleBoardMouse()
     } else if (usable && rightHeldFrames == 1) {
         dir = 1;
     }
-    if (animFrame != -1) {
+    if (moves.Running()) {
         // A turn asked for during a rotation waits for it to end; the latest one asked wins.
-        if (dir >= 0) {
-            waitingRow = row;
-            waitingCol = col;
-            waitingDir = dir;
-            waitingUndo = false;
-        }
+        if (dir >= 0) moves.WaitForTurn({row, col, dir});
         return;
     }
-    if (dir < 0 && waitingRow >= 0) {
+    const std::optional<MoveState::Turn> waiting = moves.TakeWaitingTurn();
+    if (dir < 0 && waiting) {
         // The rotation ended in this frame: the waiting turn starts as if asked for now.
-        row = waitingRow;
-        col = waitingCol;
-        dir = waitingDir;
+        row = waiting->row;
+        col = waiting->col;
+        dir = waiting->dir;
     }
-    waitingRow = -1;
     if (dir < 0) return;
     KitSoundPlay(rotateSound, KIT_PLAY_ONCE, 1);
-    if (StartRotation(row, col, false, dir) == 1) animFrame = 0;
+    if (StartRotation(row, col, false, dir) == 1) moves.Animate();
 }

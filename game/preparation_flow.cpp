@@ -13,10 +13,7 @@ void sGameMain::ShuffleBoard()
     if (resume) {
         // A game brought back gets its kept board instead, prepared like any other.
         pieceAt = resume->board.board.pieceAt;
-        lastRow = resume->board.lastRow;
-        lastCol = resume->board.lastCol;
-        lastDir = resume->board.lastDir;
-        moveCount = resume->count;
+        moves.Resume(resume->board.lastRow, resume->board.lastCol, resume->board.lastDir, resume->count);
         play.ResumeClock(resume->clock);
         resume.reset();
         if (observer) observer->Resumed(*this);
@@ -50,5 +47,5 @@ void sGameMain::PrepareStep()
     }
 
     prep.DrawScreen(bigFont);
-    if (prep.MakePieces(*this, PieceCut{triWidth, triHeight, cropLeft, cropTop})) ShuffleBoard();
+    if (prep.MakePieces(*this, view.Cut())) ShuffleBoard();
 }

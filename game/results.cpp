@@ -29,7 +29,7 @@ bool sGameMain::DrawClearAndResults()
     const char* movesLabel = "所要手数";
     KitTextDraw(96 - KitTextWidth(movesLabel, uiFont) / 2, 548, movesLabel, black, uiFont);
     // Measured in the small font and not halved: that centres the big digits near x = 96.
-    KitFormatTextDraw(96 - KitFormatTextWidth(uiFont, "%d", moveCount), 572, black, bigFont, "%d", moveCount);
+    KitFormatTextDraw(96 - KitFormatTextWidth(uiFont, "%d", moves.MoveCount()), 572, black, bigFont, "%d", moves.MoveCount());
 
     const std::int32_t clearFrame = play.ClearedAt();
     const std::int32_t minutes = clearFrame / 3600;

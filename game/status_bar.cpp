@@ -47,7 +47,7 @@ void StatusBar::Draw(const Look& look, const Report& report, std::int32_t moveCo
                      const std::function<void(KitColour)>& drawUndoOutline)
 {
     const std::int32_t y0 = look.top;
-    KitBox(0, y0, 640, y0 + kHeight, KitRGB(224, 244, 244), 1);
+    KitBox(0, y0, KIT_FRAME_SIZE, y0 + kHeight, KitRGB(224, 244, 244), 1);
 
     // Undo button.
     const bool undoHovered = look.undoEnabled && report.onUndo;
@@ -96,6 +96,7 @@ void StatusBar::Draw(const Look& look, const Report& report, std::int32_t moveCo
 
 void sGameMain::DrawStatusBar(const StatusBar::Look& look, const StatusBar::Report& report) const
 {
-    StatusBar::Draw(look, report, moveCount, play.FramesPlayed(),
-                    [this](KitColour colour) { DrawHexagonOutline(lastRow, lastCol, colour); });
+    StatusBar::Draw(look, report, moves.MoveCount(), play.FramesPlayed(), [this](KitColour colour) {
+        view.DrawHexagonOutline(moves.LastRow(), moves.LastCol(), colour);
+    });
 }

@@ -20,7 +20,7 @@ void sDissolver::Update()
         KitBlend(KIT_BLEND_ALPHA, (fadeFrame - 40) * 191 / 40 + 64);
         KitSoundVolume((40 - fadeFrame) * 192 / 40 + 192, bgmSound);
     }
-    KitBox(0, 0, 640, 640, KitRGB(255, 255, 255), 1);
+    KitBox(0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE, KitRGB(255, 255, 255), 1);
     KitBlend(KIT_BLEND_NONE, 0);
 
     const std::int32_t before = fadeFrame++;

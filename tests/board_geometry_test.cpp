@@ -19,9 +19,8 @@ namespace {
 std::unique_ptr<sGameMain> Board(int level, int w, int h)
 {
     auto game = std::make_unique<sGameMain>(level, "");
-    game->pictureWidth = w;
-    game->pictureHeight = h;
-    game->FitBoard();
+    game->ViewForTest().SetPicture(-1, w, h);
+    game->ViewForTest().FitBoard();
     return game;
 }
 
@@ -29,7 +28,7 @@ std::pair<int, int> At(const sGameMain& game, int x, int y)
 {
     std::int32_t row = 0;
     std::int32_t col = 0;
-    game.HexagonAtPoint(x, y, &row, &col);
+    game.View().HexagonAtPoint(x, y, &row, &col);
     return {row, col};
 }
 
@@ -48,69 +47,69 @@ TEST(FitBoard, UsualPictureOnEveryDifficulty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         auto game = Board(c.level, 640, 480);
-        EXPECT_EQ(game->boardWidth, c.boardWidth);
-        EXPECT_EQ(game->boardHeight, c.boardHeight);
-        EXPECT_EQ(game->triWidth, c.triWidth);
+        EXPECT_EQ(game->View().BoardWidth(), c.boardWidth);
+        EXPECT_EQ(game->View().BoardHeight(), c.boardHeight);
+        EXPECT_EQ(game->View().TriWidth(), c.triWidth);
         // Close enough to tell the single-precision constant from the square root of 3.
-        EXPECT_NEAR(game->triHeight, c.triHeight, 1e-9);
-        EXPECT_EQ(game->cropWidth, c.cropWidth);
-        EXPECT_EQ(game->cropLeft, c.cropLeft);
-        EXPECT_EQ(game->cropTop, c.cropTop);
+        EXPECT_NEAR(game->View().TriHeight(), c.triHeight, 1e-9);
+        EXPECT_EQ(game->View().CropWidth(), c.cropWidth);
+        EXPECT_EQ(game->View().CropLeft(), c.cropLeft);
+        EXPECT_EQ(game->View().CropTop(), c.cropTop);
 
         game->SetPlayStateForTest(PlayState::kPlaying);
-        game->PlaceBoard();
-        EXPECT_EQ(game->boardLeft, c.playLeft);
-        EXPECT_EQ(game->boardTop, c.playTop);
+        game->ViewForTest().PlaceBoard();
+        EXPECT_EQ(game->View().BoardLeft(), c.playLeft);
+        EXPECT_EQ(game->View().BoardTop(), c.playTop);
         game->SetPlayStateForTest(PlayState::kResults);
-        game->PlaceBoard();
-        EXPECT_EQ(game->boardTop, c.resultsTop);
+        game->ViewForTest().PlaceBoard();
+        EXPECT_EQ(game->View().BoardTop(), c.resultsTop);
     }
 }
 
 TEST(FitBoard, LowPictureMakesAFractionalUnit)
 {
     auto game = Board(0, 400, 300);
-    EXPECT_NEAR(game->triWidth, 115.470055910, 1e-8);
-    EXPECT_NEAR(game->triHeight, 100.0, 1e-12);
-    EXPECT_EQ(game->boardWidth, 404);
-    EXPECT_EQ(game->boardHeight, 400);
-    EXPECT_EQ(game->cropWidth, 404);
-    EXPECT_EQ(game->cropLeft, -2);
-    EXPECT_EQ(game->cropTop, -50);
-    game->PlaceBoard();
-    EXPECT_EQ(game->boardTop, 152);
+    EXPECT_NEAR(game->View().TriWidth(), 115.470055910, 1e-8);
+    EXPECT_NEAR(game->View().TriHeight(), 100.0, 1e-12);
+    EXPECT_EQ(game->View().BoardWidth(), 404);
+    EXPECT_EQ(game->View().BoardHeight(), 400);
+    EXPECT_EQ(game->View().CropWidth(), 404);
+    EXPECT_EQ(game->View().CropLeft(), -2);
+    EXPECT_EQ(game->View().CropTop(), -50);
+    game->ViewForTest().PlaceBoard();
+    EXPECT_EQ(game->View().BoardTop(), 152);
 }
 
 TEST(FitBoard, UsualBranchFromPicturesThreeHundredNinetyFiveHigh)
 {
     auto tall = Board(0, 640, 395);
-    EXPECT_EQ(tall->triWidth, 152.0);
-    EXPECT_EQ(tall->boardHeight, 394);
+    EXPECT_EQ(tall->View().TriWidth(), 152.0);
+    EXPECT_EQ(tall->View().BoardHeight(), 394);
     auto low = Board(0, 640, 394);
-    EXPECT_LT(low->triWidth, 152.0);
-    EXPECT_NEAR(low->triWidth / 2, 394 / (3 * static_cast<double>(1.7320508f)), 1e-12);
-    EXPECT_EQ(low->boardHeight, 400);
+    EXPECT_LT(low->View().TriWidth(), 152.0);
+    EXPECT_NEAR(low->View().TriWidth() / 2, 394 / (3 * static_cast<double>(1.7320508f)), 1e-12);
+    EXPECT_EQ(low->View().BoardHeight(), 400);
 }
 
 TEST(FitBoard, UnloadablePictureIsLaidOutAsSixForty)
 {
     sGameMain game(3, "no/such/picture.png");
-    EXPECT_EQ(game.pictureImage, -1);
-    EXPECT_EQ(game.pictureWidth, 640);
-    EXPECT_EQ(game.pictureHeight, 480);
-    EXPECT_EQ(game.triWidth, 114.0);
-    EXPECT_EQ(game.boardWidth, 577);
-    EXPECT_EQ(game.cropLeft, 35);
+    EXPECT_EQ(game.View().PictureImage(), -1);
+    EXPECT_EQ(game.View().PictureWidth(), 640);
+    EXPECT_EQ(game.View().PictureHeight(), 480);
+    EXPECT_EQ(game.View().TriWidth(), 114.0);
+    EXPECT_EQ(game.View().BoardWidth(), 577);
+    EXPECT_EQ(game.View().CropLeft(), 35);
 }
 
 TEST(FitBoard, OutOfRangeDifficultyIsClamped)
 {
     auto high = Board(7, 640, 480);
-    EXPECT_EQ(high->hexCols, 4);
-    EXPECT_EQ(high->boardWidth, 577);
+    EXPECT_EQ(high->Board().hexCols, 4);
+    EXPECT_EQ(high->View().BoardWidth(), 577);
     auto low = Board(-1, 640, 480);
-    EXPECT_EQ(low->hexCols, 2);
-    EXPECT_EQ(low->boardWidth, 538);
+    EXPECT_EQ(low->Board().hexCols, 2);
+    EXPECT_EQ(low->View().BoardWidth(), 538);
 }
 
 // The "Extra" board of a 640 x 480 picture, placed for play.
@@ -118,7 +117,7 @@ std::unique_ptr<sGameMain> ExtraInPlay()
 {
     auto game = Board(3, 640, 480);
     game->SetPlayStateForTest(PlayState::kPlaying);
-    game->PlaceBoard();
+    game->ViewForTest().PlaceBoard();
     return game;
 }
 
@@ -129,7 +128,7 @@ TEST(BoardPositions, ExtraCellsAndHexagonCentres)
         for (int col = 0; col < 10; ++col) {
             std::int32_t x = -1;
             std::int32_t y = -1;
-            game->CellPosition(row * 10 + col, &x, &y);
+            game->View().CellPosition(row * 10 + col, &x, &y);
             EXPECT_EQ(x, 57 * col);
             EXPECT_EQ(y, (std::vector<int>{0, 98, 197, 296})[row]);
         }
@@ -140,14 +139,14 @@ TEST(BoardPositions, ExtraCellsAndHexagonCentres)
     for (const auto& c : centres) {
         std::int32_t x = 0;
         std::int32_t y = 0;
-        game->HexagonCentre(c.hr, c.hc, &x, &y);
+        game->View().HexagonCentre(c.hr, c.hc, &x, &y);
         EXPECT_EQ(x, c.x) << c.hr << "," << c.hc;
         EXPECT_EQ(y, c.y) << c.hr << "," << c.hc;
     }
 
     std::int32_t xs[6];
     std::int32_t ys[6];
-    game->HexagonCorners(0, 0, xs, ys);
+    game->View().HexagonCorners(0, 0, xs, ys);
     EXPECT_EQ(std::vector<int>(xs, xs + 6), (std::vector<int>{89, 203, 260, 203, 89, 32}));
     EXPECT_EQ(std::vector<int>(ys, ys + 6), (std::vector<int>{155, 155, 253, 351, 351, 253}));
 }
@@ -155,16 +154,16 @@ TEST(BoardPositions, ExtraCellsAndHexagonCentres)
 TEST(BoardPositions, OddStartMovesEveryXHalfATriangleLeft)
 {
     auto game = ExtraInPlay();
-    game->oddStart = 1;
+    game->BoardForTest().oddStart = 1;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    game->CellPosition(3, &x, &y);
+    game->View().CellPosition(3, &x, &y);
     EXPECT_EQ(x, 114);
-    game->CellPosition(0, &x, &y);
+    game->View().CellPosition(0, &x, &y);
     EXPECT_EQ(x, -57);
-    game->HexagonCentre(0, 0, &x, &y);
+    game->View().HexagonCentre(0, 0, &x, &y);
     EXPECT_EQ(x, 89);
-    game->HexagonCentre(1, 0, &x, &y);
+    game->View().HexagonCentre(1, 0, &x, &y);
     EXPECT_EQ(x, 146);
     EXPECT_EQ(At(*game, 143, 300), (std::pair<int, int>{0, 0}));
     EXPECT_EQ(At(*game, 146, 300), (std::pair<int, int>{0, 1}));
@@ -173,7 +172,7 @@ TEST(BoardPositions, OddStartMovesEveryXHalfATriangleLeft)
 TEST(BoardPositions, OutlineIsDrawnAlongTheCorners)
 {
     auto game = ExtraInPlay();
-    const auto frame = RenderReference([&] { game->DrawHexagonOutline(0, 0, KitRGB(255, 0, 0)); });
+    const auto frame = RenderReference([&] { game->View().DrawHexagonOutline(0, 0, KitRGB(255, 0, 0)); });
     const auto pixel = [&](int x, int y) { return PixelAt(frame, x, y); };
     // Midpoints of the top and bottom edges, the left and right corners, and the centre.
     EXPECT_EQ(pixel(146, 155), 0xFF0000u);
@@ -213,7 +212,7 @@ TEST(HexagonAtPoint, ExtremeCoordinatesAndAnEmptyBoardStayDefined)
     EXPECT_LT(At(*game, INT_MIN, INT_MIN).first, 0);
 
     auto empty = Board(3, 0, 0);
-    EXPECT_EQ(empty->triWidth, 0.0);
+    EXPECT_EQ(empty->View().TriWidth(), 0.0);
     EXPECT_EQ(At(*empty, 300, 300), (std::pair<int, int>{-1, -1}));
 }
 
@@ -221,11 +220,11 @@ TEST(HexagonAtMouse, ReadsTheCursor)
 {
     GameStepper stepper(3);
     sGameMain* game = stepper.Game();
-    game->PlaceBoard();
+    game->ViewForTest().PlaceBoard();
     stepper.MoveMouse(431, 352);
     std::int32_t row = 0;
     std::int32_t col = 0;
-    game->HexagonAtMouse(&row, &col);
+    game->View().HexagonAtMouse(&row, &col);
     EXPECT_EQ(row, 1);
     EXPECT_EQ(col, 2);
 }
@@ -239,16 +238,16 @@ TEST(PlaceBoard, ClearAnimationSlidesTheBoardUp)
     } cases[] = {{0, 155}, {1, 155}, {2, 154}, {60, 111}, {119, 68}, {120, 67}};
     for (const auto& c : cases) {
         game->SetClockForTest(500 + c.k, 500);
-        game->PlaceBoard();
-        EXPECT_EQ(game->boardTop, c.top) << "k " << c.k;
-        EXPECT_EQ(game->boardLeft, 32);
+        game->ViewForTest().PlaceBoard();
+        EXPECT_EQ(game->View().BoardTop(), c.top) << "k " << c.k;
+        EXPECT_EQ(game->View().BoardLeft(), 32);
     }
     game->SetPlayStateForTest(PlayState::kResults);
-    game->PlaceBoard();
-    EXPECT_EQ(game->boardTop, 67);
+    game->ViewForTest().PlaceBoard();
+    EXPECT_EQ(game->View().BoardTop(), 67);
     game->SetPlayStateForTest(PlayState::kLeaving);
-    game->PlaceBoard();
-    EXPECT_EQ(game->boardTop, 67);
+    game->ViewForTest().PlaceBoard();
+    EXPECT_EQ(game->View().BoardTop(), 67);
 }
 
 }  // namespace

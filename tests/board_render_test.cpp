@@ -36,10 +36,10 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
     GameStepper s(0);  // "Easy": triangles 152 wide
     s.RunToPlay();
     sGameMain& g = *s.Game();
-    for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
+    for (std::int32_t i = 0; i < g.Board().CellCount(); ++i) g.BoardForTest().pieceAt[static_cast<std::size_t>(i)] = i;
     // Only piece 2 is drawn, so nothing hides it while it slides from cell 2 (x 152) to cell 0 (x 0).
     const std::vector<int> images = g.Preparation().PieceImages();
-    for (std::int32_t p = 0; p < g.CellCount(); ++p) {
+    for (std::int32_t p = 0; p < g.Board().CellCount(); ++p) {
         if (p != 2) g.PreparationForTest().SetPieceImageForTest(p, -1);
     }
 
@@ -48,7 +48,7 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
     s.HexagonCentre(0, 0, &cx, &cy);
     s.Click(cx, cy);  // left: direction 0, slot 2 goes to slot 0
     s.MoveMouse(2, 637);
-    ASSERT_EQ(g.animFrame, 0);
+    ASSERT_EQ(g.Moves().AnimFrame(), 0);
 
     // Row 130 of an upward piece is its full width; sample 10 pixels in from its left edge.
     // Worked out by hand: a slide to the left lags by up to a pixel (152 - 760 / 12 is 88.67, drawn at 89).
@@ -59,15 +59,15 @@ TEST(BoardRender, MovingPieceSlidesByTruncatedSteps)
         const int x = slideX[n - 1];
         int px = 0;
         int py = 0;
-        ASSERT_TRUE(DecodePicture(s.Pixel(g.boardLeft + x + 10, g.boardTop + boardY), &px, &py)) << "frame " << n;
-        EXPECT_EQ(px, g.cropLeft + 152 + 10) << "frame " << n;
-        EXPECT_EQ(py, g.cropTop + boardY) << "frame " << n;
+        ASSERT_TRUE(DecodePicture(s.Pixel(g.View().BoardLeft() + x + 10, g.View().BoardTop() + boardY), &px, &py)) << "frame " << n;
+        EXPECT_EQ(px, g.View().CropLeft() + 152 + 10) << "frame " << n;
+        EXPECT_EQ(py, g.View().CropTop() + boardY) << "frame " << n;
     }
     // The last frame applies the rotation and draws the piece at rest in its new cell.
-    EXPECT_EQ(g.animFrame, -1);
-    EXPECT_EQ(g.pieceAt[0], 2);
-    EXPECT_EQ(g.moveCount, 1);
-    for (std::int32_t p = 0; p < g.CellCount(); ++p) {
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
+    EXPECT_EQ(g.Board().pieceAt[0], 2);
+    EXPECT_EQ(g.Moves().MoveCount(), 1);
+    for (std::int32_t p = 0; p < g.Board().CellCount(); ++p) {
         g.PreparationForTest().SetPieceImageForTest(p, images[static_cast<std::size_t>(p)]);
     }
 }
@@ -80,9 +80,9 @@ TEST(BoardRender, UnderlayBrightnessFollowsThePhase)
     // Board point (470, 5) lies in cell 5 only, which no hexagon of "Easy" covers: the
     // picture shows there at the underlay's brightness.
     auto underlay = [&] {
-        return s.Pixel(g.boardLeft + 470, g.boardTop + 5);
+        return s.Pixel(g.View().BoardLeft() + 470, g.View().BoardTop() + 5);
     };
-    auto picture = [&] { return PictureColour(g.cropLeft + 470, g.cropTop + 5); };
+    auto picture = [&] { return PictureColour(g.View().CropLeft() + 470, g.View().CropTop() + 5); };
 
     s.Frame();
     EXPECT_EQ(underlay(), Dimmed(picture(), 128));
@@ -91,7 +91,7 @@ TEST(BoardRender, UnderlayBrightnessFollowsThePhase)
     s.Frames(2);           // the bar sets the flag, the board shows it a frame later
     EXPECT_EQ(underlay(), Dimmed(picture(), 224));
     // No pieces while the finished picture shows: a covered point shows the picture too.
-    EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 120), Dimmed(PictureColour(g.cropLeft + 160, g.cropTop + 120), 224));
+    EXPECT_EQ(s.Pixel(g.View().BoardLeft() + 160, g.View().BoardTop() + 120), Dimmed(PictureColour(g.View().CropLeft() + 160, g.View().CropTop() + 120), 224));
 
     s.MoveMouse(2, 637);
     s.Frame();
@@ -113,14 +113,14 @@ TEST(BoardRender, SolveStartsTheClearAnimationAndResultsFollowAfter120Frames)
     s.SolveWithOneClick();
     const std::int32_t solveFrame = g.Play().FramesPlayed() - 1;  // counted up after the solve frame was drawn
     EXPECT_EQ(g.Play().ClearedAt(), solveFrame);
-    EXPECT_TRUE(g.IsSolved());
+    EXPECT_TRUE(g.Board().IsSolved());
 
     // Solve frame: pieces at rest at home, row 0 flashed at 255, row 1 not yet.
     // Board point (160, 120): cell 2 (row 0); (160, 140): cell 8 (row 1).
-    const std::uint32_t row0 = PictureColour(g.cropLeft + 160, g.cropTop + 120);
-    const std::uint32_t row1 = PictureColour(g.cropLeft + 160, g.cropTop + 140);
-    EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 120), Flashed(row0, 255));
-    EXPECT_EQ(s.Pixel(g.boardLeft + 160, g.boardTop + 140), row1);
+    const std::uint32_t row0 = PictureColour(g.View().CropLeft() + 160, g.View().CropTop() + 120);
+    const std::uint32_t row1 = PictureColour(g.View().CropLeft() + 160, g.View().CropTop() + 140);
+    EXPECT_EQ(s.Pixel(g.View().BoardLeft() + 160, g.View().BoardTop() + 120), Flashed(row0, 255));
+    EXPECT_EQ(s.Pixel(g.View().BoardLeft() + 160, g.View().BoardTop() + 140), row1);
 
     s.Frames(119);
     EXPECT_EQ(g.Play().State(), PlayState::kClearAnimation);
@@ -140,13 +140,13 @@ TEST(BoardRender, LastRowFlashIsCutShortWithFourRows)
     ASSERT_EQ(g.Play().State(), PlayState::kResults);  // f = 120 was drawn in the clear animation
 
     // Board (114, 376) lies in cell (3, 1) only, (114, 207) in cell (2, 1) only.
-    const std::uint32_t row3 = PictureColour(g.cropLeft + 114, g.cropTop + 376);
-    const std::uint32_t row2 = PictureColour(g.cropLeft + 114, g.cropTop + 207);
-    EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 376), Flashed(row3, 51));
-    EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 207), row2);
+    const std::uint32_t row3 = PictureColour(g.View().CropLeft() + 114, g.View().CropTop() + 376);
+    const std::uint32_t row2 = PictureColour(g.View().CropLeft() + 114, g.View().CropTop() + 207);
+    EXPECT_EQ(s.Pixel(g.View().BoardLeft() + 114, g.View().BoardTop() + 376), Flashed(row3, 51));
+    EXPECT_EQ(s.Pixel(g.View().BoardLeft() + 114, g.View().BoardTop() + 207), row2);
 
     s.Frame();  // results: the picture alone, no flash
-    EXPECT_EQ(s.Pixel(g.boardLeft + 114, g.boardTop + 376), row3);
+    EXPECT_EQ(s.Pixel(g.View().BoardLeft() + 114, g.View().BoardTop() + 376), row3);
 }
 
 TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
@@ -156,8 +156,8 @@ TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
     sGameMain& g = *s.Game();
     s.SolveWithOneClick();
     // Board point (160, 120): cell 2, in row 0, which flashes from the solve on.
-    auto shown = [&] { return s.Pixel(g.boardLeft + 160, g.boardTop + 120); };
-    auto picture = [&] { return PictureColour(g.cropLeft + 160, g.cropTop + 120); };
+    auto shown = [&] { return s.Pixel(g.View().BoardLeft() + 160, g.View().BoardTop() + 120); };
+    auto picture = [&] { return PictureColour(g.View().CropLeft() + 160, g.View().CropTop() + 120); };
 
     s.MoveMouse(440, 32);  // the bar sets the flag in f = 1, the board shows it in f = 2
     s.Frames(2);
@@ -167,7 +167,7 @@ TEST(BoardRender, FinishedPictureDuringTheClearAnimationAndAfter)
     s.RunUntilClearFrame(121);
     s.Frame();
     ASSERT_EQ(g.Play().State(), PlayState::kResults);
-    g.showingSolution = 1;  // no bar any more to clear it
+    g.SetShowingSolutionForTest(true);  // no bar any more to clear it
     s.Frame();
     EXPECT_EQ(shown(), picture());
 }
@@ -177,7 +177,7 @@ TEST(BoardRender, UndoEndingAtHomeSolves)
     GameStepper s(0);
     s.RunToPlay();
     sGameMain& g = *s.Game();
-    for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
+    for (std::int32_t i = 0; i < g.Board().CellCount(); ++i) g.BoardForTest().pieceAt[static_cast<std::size_t>(i)] = i;
     int x = 0;
     int y = 0;
     s.HexagonCentre(1, 1, &x, &y);
@@ -185,17 +185,17 @@ TEST(BoardRender, UndoEndingAtHomeSolves)
     s.MoveMouse(2, 637);
     s.Frames(12);
     ASSERT_EQ(g.Play().State(), PlayState::kPlaying);
-    ASSERT_FALSE(g.IsSolved());
+    ASSERT_FALSE(g.Board().IsSolved());
 
     s.Click(560, 40);  // undo
-    ASSERT_EQ(g.animLength, 30);
+    ASSERT_EQ(g.Moves().AnimLength(), 30);
     s.MoveMouse(2, 637);
     s.Frames(29);
     EXPECT_EQ(g.Play().State(), PlayState::kPlaying);
     s.Frame();
     EXPECT_EQ(g.Play().State(), PlayState::kClearAnimation);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.lastRow, -1);
+    EXPECT_EQ(g.Moves().MoveCount(), 0);
+    EXPECT_EQ(g.Moves().LastRow(), -1);
 }
 
 }  // namespace

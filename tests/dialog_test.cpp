@@ -11,21 +11,16 @@
 
 namespace {
 
-// The game from its preparation on; from frame 200 a close press asks the quit question.
-Scene* StartGame()
-{
-    instructionsBlink = 0;  // carried from game to game; each run starts it afresh
-    return new sGameMain(0, "res/img/solve/0.png");
-}
-
+// An Easy game of the first picture from its preparation on; from frame 200 a close press asks
+// the quit question.
 HeadlessRun GameRun(const std::string& input, int frames)
 {
+    instructionsBlink = 0;  // carried from game to game; each run starts it afresh
     HeadlessRun run;
     run.input = input;
     run.frames = frames;
     run.answerByInput = true;
-    run.program.firstScene = &StartGame;
-    run.program.firstLayer = 400;
+    run.program.testDifficulty = 0;
     return run;
 }
 

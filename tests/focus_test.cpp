@@ -182,9 +182,9 @@ TEST(NoTurnLost, ATurnAskedForDuringARotationStartsWhenItEnds)
     stepper.RunToPlay();
     sGameMain* game = stepper.Game();
     std::vector<Hex> present;
-    for (int r = 0; r < game->hexRows; ++r) {
-        for (int c = 0; c < game->hexCols; ++c) {
-            if (game->HexagonUsable(r, c)) present.push_back(Hex{r, c});
+    for (int r = 0; r < game->Board().hexRows; ++r) {
+        for (int c = 0; c < game->Board().hexCols; ++c) {
+            if (game->Board().HexagonUsable(r, c)) present.push_back(Hex{r, c});
         }
     }
     ASSERT_GE(present.size(), 2u);
@@ -194,21 +194,21 @@ TEST(NoTurnLost, ATurnAskedForDuringARotationStartsWhenItEnds)
     stepper.HexagonCentre(a.row, a.col, &ax, &ay);
     stepper.HexagonCentre(b.row, b.col, &bx, &by);
     stepper.Click(ax, ay);  // starts the first turn
-    ASSERT_EQ(game->moveCount, 1);
+    ASSERT_EQ(game->Moves().MoveCount(), 1);
     stepper.Click(bx, by, 2);  // during it: a right turn elsewhere, which waits
     stepper.Click(bx, by, 1);  // and a later left one, which replaces it
-    EXPECT_EQ(game->moveCount, 1);
-    while (game->animFrame != 0 || game->moveCount == 1) {
+    EXPECT_EQ(game->Moves().MoveCount(), 1);
+    while (game->Moves().AnimFrame() != 0 || game->Moves().MoveCount() == 1) {
         ASSERT_TRUE(stepper.Frame());
         ASSERT_LT(stepper.FrameCount(), 200);
     }
-    EXPECT_EQ(game->moveCount, 2);
-    EXPECT_EQ(game->rotRow, b.row);
-    EXPECT_EQ(game->rotCol, b.col);
-    EXPECT_EQ(game->rotDir, 0);
-    EXPECT_EQ(game->animFrame, 0);  // started in the very frame the first one ended
+    EXPECT_EQ(game->Moves().MoveCount(), 2);
+    EXPECT_EQ(game->Board().rotRow, b.row);
+    EXPECT_EQ(game->Board().rotCol, b.col);
+    EXPECT_EQ(game->Moves().RotDir(), 0);
+    EXPECT_EQ(game->Moves().AnimFrame(), 0);  // started in the very frame the first one ended
     stepper.Frames(30);
-    EXPECT_EQ(game->moveCount, 2);  // one waiting turn, not two
+    EXPECT_EQ(game->Moves().MoveCount(), 2);  // one waiting turn, not two
 }
 
 TEST(NoTurnLost, AnUndoAskedForDuringARotationWaitsToo)
@@ -220,12 +220,12 @@ TEST(NoTurnLost, AnUndoAskedForDuringARotationWaitsToo)
     stepper.HexagonCentre(0, 0, &ax, &ay);
     stepper.Click(ax, ay);
     stepper.Click(568, 32);  // 一つ戻す, pale while the turn runs
-    EXPECT_EQ(game->rotIsUndo, 0);
+    EXPECT_FALSE(game->Moves().RotIsUndo());
     stepper.Frames(12);
-    EXPECT_EQ(game->rotIsUndo, 1);
-    EXPECT_EQ(game->moveCount, 0);
+    EXPECT_TRUE(game->Moves().RotIsUndo());
+    EXPECT_EQ(game->Moves().MoveCount(), 0);
     stepper.Frames(40);
-    EXPECT_EQ(game->lastRow, -1);
+    EXPECT_EQ(game->Moves().LastRow(), -1);
 }
 
 // ---- Escape on the menus -----------------------------------------------------------------------

@@ -134,10 +134,10 @@ private:
         if (game.Play().State() != PlayState::kPlaying) return;
         if (!solving_) {
             if (Chance(0.08)) {
-                const int r = Uniform(0, game.hexRows - 1);
-                const int c = Uniform(0, game.hexCols - 1);
-                if (game.hexPresent[r][c]) {
-                    const auto point = HexagonPoint(game.difficulty, picture_, {r, c});
+                const int r = Uniform(0, game.Board().hexRows - 1);
+                const int c = Uniform(0, game.Board().hexCols - 1);
+                if (game.Board().hexPresent[r][c]) {
+                    const auto point = HexagonPoint(game.Difficulty(), picture_, {r, c});
                     Press(point.first, point.second, Chance(0.5) ? 1 : 2);
                     ++randomClicks_;
                 }
@@ -148,9 +148,9 @@ private:
             return;
         }
         // Undo the last turn not yet undone, once the previous one has finished.
-        if (game.animFrame != -1 || history_.empty() || Chance(0.5)) return;
+        if (game.Moves().AnimFrame() != -1 || history_.empty() || Chance(0.5)) return;
         const Turn& last = history_.back();
-        const auto point = HexagonPoint(game.difficulty, picture_, last.hex);
+        const auto point = HexagonPoint(game.Difficulty(), picture_, last.hex);
         Press(point.first, point.second, last.dir == 1 ? 1 : 2);  // left turns anticlockwise (0)
     }
 
@@ -173,35 +173,35 @@ private:
             randomClicks_ = 0;
             clickBudget_ = Uniform(0, 8);
             history_.clear();
-            shadow_ = BoardModel::ForDifficulty(game->difficulty);
+            shadow_ = BoardModel::ForDifficulty(game->Difficulty());
             for (int k = 0; k < 6; ++k) {
-                if (game->picturePath == "res/img/solve/" + std::to_string(k) + ".png") picture_ = k;
+                if (game->PicturePath() == "res/img/solve/" + std::to_string(k) + ".png") picture_ = k;
             }
         }
-        const std::int32_t cells = game->CellCount();
-        if (static_cast<std::int32_t>(game->pieceAt.size()) != cells) return fail("pieceAt has the wrong size");
+        const std::int32_t cells = game->Board().CellCount();
+        if (static_cast<std::int32_t>(game->Board().pieceAt.size()) != cells) return fail("pieceAt has the wrong size");
         std::vector<bool> seen(static_cast<std::size_t>(cells), false);
         for (std::int32_t i = 0; i < cells; ++i) {
-            const std::int32_t p = game->pieceAt[i];
+            const std::int32_t p = game->Board().pieceAt[i];
             if (p < 0 || p >= cells || seen[p]) return fail("pieceAt is not a permutation");
             seen[p] = true;
-            if (!game->IsCellCovered(i / game->triCols, i % game->triCols) && p != i) {
+            if (!game->Board().IsCellCovered(i / game->Board().triCols, i % game->Board().triCols) && p != i) {
                 return fail("uncovered cell " + std::to_string(i) + " holds piece " + std::to_string(p));
             }
         }
-        if (game->animFrame != -1 && (game->animFrame < 0 || game->animFrame >= game->animLength)) {
-            return fail("animFrame " + std::to_string(game->animFrame) + " outside 0.." +
-                        std::to_string(game->animLength - 1));
+        if (game->Moves().AnimFrame() != -1 && (game->Moves().AnimFrame() < 0 || game->Moves().AnimFrame() >= game->Moves().AnimLength())) {
+            return fail("animFrame " + std::to_string(game->Moves().AnimFrame()) + " outside 0.." +
+                        std::to_string(game->Moves().AnimLength() - 1));
         }
 
         if (!shuffled_ && game->Play().State() >= PlayState::kWipe) {
             shuffled_ = true;
-            for (const Hex& hex : mirror_.Next(game->difficulty)) {
+            for (const Hex& hex : mirror_.Next(game->Difficulty())) {
                 shadow_.RotateHexagon(hex.row, hex.col, 1);
                 history_.push_back({hex, 1});
             }
         }
-        if (!shuffled_ || game->pieceAt == shadow_.pieceAt) return;
+        if (!shuffled_ || game->Board().pieceAt == shadow_.pieceAt) return;
         // Every change of the board is one hexagon turn.
         for (int r = 0; r < shadow_.hexRows; ++r) {
             for (int c = 0; c < shadow_.hexCols; ++c) {
@@ -209,7 +209,7 @@ private:
                 for (int dir = 0; dir < 2; ++dir) {
                     BoardModel next = shadow_;
                     next.RotateHexagon(r, c, dir);
-                    if (next.pieceAt != game->pieceAt) continue;
+                    if (next.pieceAt != game->Board().pieceAt) continue;
                     shadow_ = next;
                     if (!history_.empty() && history_.back().hex.row == r && history_.back().hex.col == c &&
                         history_.back().dir != dir) {

@@ -127,7 +127,7 @@ TEST_F(EveryHand, EveryKindOfInputOnEveryScreenAndQuestion)
             std::map<int, Seen> seen;
             run.onPresent = [&](int frame, const std::uint32_t*) {
                 if (const sGameMain* game = SceneAt<const sGameMain>(400)) {
-                    seen[frame] = {game->moveCount, game->lastDir, game->showingSolution != 0};
+                    seen[frame] = {game->Moves().MoveCount(), game->Moves().LastDir(), game->ShowingSolution()};
                 }
             };
             const fs::path state = dir_ / ("state-" + std::to_string(cell++));

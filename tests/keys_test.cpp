@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/shared_state.h"
-#include "game/game_main.h"
 #include "kit/kit.h"
 #include "kit/platform/backend.h"
 #include "kit/platform/headless/backend_headless.h"
@@ -13,11 +12,6 @@
 #include "tests/support/program_runner.h"
 
 namespace {
-
-Scene* StartGame()
-{
-    return new sGameMain(0, "res/img/solve/0.png");
-}
 
 bool Logged(const HeadlessResult& result, const std::string& line)
 {
@@ -40,8 +34,7 @@ TEST(Keys, EscapeIsTheCloseButton)
     HeadlessRun game;
     game.input = "200 key Escape\n";
     game.answerYes = true;
-    game.program.firstScene = &StartGame;
-    game.program.firstLayer = 400;
+    game.program.testDifficulty = 0;  // straight into an Easy game of the first picture
     const HeadlessResult asked = RunHeadless(game);
     EXPECT_TRUE(Logged(asked, "200 message 終了確認 | ゲームを終了しますか?"));
     EXPECT_EQ(asked.presented, 199);

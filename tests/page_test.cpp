@@ -44,7 +44,7 @@ TEST(Page, QuitAnsweredYesFadesBackToTheTitle)
         if (phase != Phase::Instructions) s.RunToPlay();
         if (phase == Phase::Clearing) s.SolveWithOneClick();
         const PlayState state = s.Game()->Play().State();
-        const std::int32_t moves = s.Game()->moveCount;
+        const std::int32_t moves = s.Game()->Moves().MoveCount();
         EXPECT_EQ(KitProgramCanEnd(), 0);
 
         s.controls.answerYes = true;
@@ -53,7 +53,7 @@ TEST(Page, QuitAnsweredYesFadesBackToTheTitle)
         EXPECT_EQ(s.controls.questions, 1);
         EXPECT_FALSE(quitRequested);
         ASSERT_TRUE(s.Game());
-        EXPECT_TRUE(s.Game()->quitting);
+        EXPECT_TRUE(s.Game()->Quitting());
         EXPECT_TRUE(s.HasLayer(999));
         const std::vector<std::string> events = s.EventsAt(s.FrameCount());
         EXPECT_EQ(events.front(), "message 終了確認 | ゲームを終了しますか?");
@@ -66,7 +66,7 @@ TEST(Page, QuitAnsweredYesFadesBackToTheTitle)
         s.controls.closePresses = 1;
         EXPECT_TRUE(s.Frame());
         EXPECT_EQ(s.controls.questions, 1);
-        EXPECT_EQ(s.Game()->moveCount, moves);
+        EXPECT_EQ(s.Game()->Moves().MoveCount(), moves);
         if (phase != Phase::Clearing) {
             EXPECT_EQ(s.Game()->Play().State(), state);
         }

@@ -65,7 +65,7 @@ TEST(PiecePreparation, EasyPiecesAreCutFromThePictureAndMasked)
         // Every kept pixel is the picture pixel under the cell: crop (54, 43) plus the cell's place.
         std::int32_t cx = 0;
         std::int32_t cy = 0;
-        game->CellPosition(i, &cx, &cy);
+        game->View().CellPosition(i, &cx, &cy);
         int wrong = 0;
         for (int y = 0; y < 131; ++y) {
             for (int x = 0; x < 152; ++x) {
@@ -82,7 +82,7 @@ TEST(PiecePreparation, OddStartCutsHalfATriangleFurtherLeftWithTheSameMasks)
     GameStepper stepper(0);
     stepper.Frame();
     sGameMain* game = stepper.Game();
-    game->oddStart = 1;
+    game->BoardForTest().oddStart = 1;
     stepper.Frames(3);
     // Cell 1 (a downward cell) is cut from the crop's left edge; cell 0 from 76 pixels left of
     // it, so its first 22 columns lie outside the picture and stay blank.
@@ -119,10 +119,10 @@ TEST(PiecePreparation, FrameTableFromPreparingScreenToInstructions)
         EXPECT_TRUE(textShown()) << "frame " << frame;
     }
     // The shuffle ran in frame 4 with the last cutting stage; it is no move.
-    EXPECT_FALSE(game->IsSolved());
-    EXPECT_EQ(game->moveCount, 0);
-    EXPECT_EQ(game->lastRow, -1);
-    EXPECT_EQ(game->lastCol, -1);
+    EXPECT_FALSE(game->Board().IsSolved());
+    EXPECT_EQ(game->Moves().MoveCount(), 0);
+    EXPECT_EQ(game->Moves().LastRow(), -1);
+    EXPECT_EQ(game->Moves().LastCol(), -1);
 
     for (int frame = 5; frame <= 63; ++frame) {
         stepper.Frame();
@@ -192,7 +192,7 @@ TEST(PiecePreparation, UnloadablePictureGivesBlankPiecesAndPlaysToTheEnd)
     stepper.RunToInstructions();
     sGameMain* game = stepper.Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->boardWidth, 577);
+    EXPECT_EQ(game->View().BoardWidth(), 577);
     for (int image : game->Preparation().PieceImages()) {
         ASSERT_NE(image, -1);
         const auto piece = DrawPiece(image);
@@ -221,7 +221,7 @@ TEST(PiecePreparation, TinyPictureLeavesPiecesTooSmallToMakeWithoutFault)
         sGameMain* game = stepper.Game();
         ASSERT_NE(game, nullptr);
         // Triangles under a pixel wide: no piece image can be made, and none is drawn.
-        EXPECT_LT(game->triWidth, 1.0);
+        EXPECT_LT(game->View().TriWidth(), 1.0);
         for (int image : game->Preparation().PieceImages()) EXPECT_EQ(image, -1);
         stepper.RunToPlay();
         stepper.Click(320, 400);

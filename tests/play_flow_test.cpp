@@ -23,7 +23,7 @@ namespace {
 
 void IdentityBoard(sGameMain& g)
 {
-    for (std::int32_t i = 0; i < g.CellCount(); ++i) g.pieceAt[static_cast<std::size_t>(i)] = i;
+    for (std::int32_t i = 0; i < g.Board().CellCount(); ++i) g.BoardForTest().pieceAt[static_cast<std::size_t>(i)] = i;
 }
 
 // A click during a rotation is kept, not dropped: the turn starts in the frame the running
@@ -40,16 +40,16 @@ TEST(PlayFlow, ClickWhileARotationAnimatesWaitsForItsEnd)
 
     const std::vector<std::string> rotateSound{"sound-play res/snd/rotate.wav once"};
     s.Click(x0, y0);
-    ASSERT_EQ(g.animFrame, 0);
+    ASSERT_EQ(g.Moves().AnimFrame(), 0);
     EXPECT_EQ(s.EventsAt(s.FrameCount()), rotateSound);
     s.Click(x1, y1, 2);  // during the animation
     EXPECT_TRUE(s.EventsAt(s.FrameCount()).empty()) << "no sound until the kept turn starts";
-    EXPECT_EQ(g.animFrame, 2);
-    EXPECT_EQ(g.moveCount, 1);
-    EXPECT_EQ(g.rotRow, 0);
-    EXPECT_EQ(g.rotCol, 0);
+    EXPECT_EQ(g.Moves().AnimFrame(), 2);
+    EXPECT_EQ(g.Moves().MoveCount(), 1);
+    EXPECT_EQ(g.Board().rotRow, 0);
+    EXPECT_EQ(g.Board().rotCol, 0);
     // The highlight of the hexagon under the mouse still shows: its top edge is lit.
-    EXPECT_GE((s.Pixel(x1, g.boardTop + static_cast<int>(g.triHeight) - 1) >> 16) & 0xFF, 200u);
+    EXPECT_GE((s.Pixel(x1, g.View().BoardTop() + static_cast<int>(g.View().TriHeight()) - 1) >> 16) & 0xFF, 200u);
 
     s.MoveMouse(2, 637);
     int soundFrame = -1;
@@ -58,17 +58,17 @@ TEST(PlayFlow, ClickWhileARotationAnimatesWaitsForItsEnd)
         if (s.EventsAt(s.FrameCount()) == rotateSound) soundFrame = s.FrameCount();
     }
     ASSERT_GE(soundFrame, 0) << "the kept turn started when the first rotation ended";
-    EXPECT_EQ(g.animFrame, 0);
-    EXPECT_EQ(g.moveCount, 2);
-    EXPECT_EQ(g.rotRow, 1);
-    EXPECT_EQ(g.rotCol, 1);
-    EXPECT_EQ(g.rotDir, 1);
+    EXPECT_EQ(g.Moves().AnimFrame(), 0);
+    EXPECT_EQ(g.Moves().MoveCount(), 2);
+    EXPECT_EQ(g.Board().rotRow, 1);
+    EXPECT_EQ(g.Board().rotCol, 1);
+    EXPECT_EQ(g.Moves().RotDir(), 1);
     s.Frames(20);
     BoardModel expected = BoardModel::ForDifficulty(0);
     expected.RotateHexagon(0, 0, 0);
     expected.RotateHexagon(1, 1, 1);
-    EXPECT_EQ(g.pieceAt, expected.pieceAt);
-    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.Board().pieceAt, expected.pieceAt);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
 }
 
 TEST(PlayFlow, HeldButtonRotatesOnce)
@@ -82,8 +82,8 @@ TEST(PlayFlow, HeldButtonRotatesOnce)
         s.MoveMouse(x, y);
         s.controls.buttons = buttons;
         s.Frames(60);  // long past the end of the first rotation
-        EXPECT_EQ(g.moveCount, 1) << "buttons " << buttons;
-        EXPECT_EQ(g.lastDir, buttons == 1 ? 0 : 1);
+        EXPECT_EQ(g.Moves().MoveCount(), 1) << "buttons " << buttons;
+        EXPECT_EQ(g.Moves().LastDir(), buttons == 1 ? 0 : 1);
     }
 }
 
@@ -94,8 +94,8 @@ TEST(PlayFlow, BothButtonsTogetherTurnWithTheLeftDirection)
     int x = 0, y = 0;
     s.HexagonCentre(0, 1, &x, &y);
     s.Click(x, y, 3);
-    EXPECT_EQ(s.Game()->moveCount, 1);
-    EXPECT_EQ(s.Game()->rotDir, 0);
+    EXPECT_EQ(s.Game()->Moves().MoveCount(), 1);
+    EXPECT_EQ(s.Game()->Moves().RotDir(), 0);
 }
 
 TEST(PlayFlow, ClicksOffTheBoardOrOnAnAbsentHexagonDoNothing)
@@ -108,13 +108,13 @@ TEST(PlayFlow, ClicksOffTheBoardOrOnAnAbsentHexagonDoNothing)
     s.Click(x, y);
     s.Click(620, 630, 2);
     s.Click(-40, 300);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.Moves().MoveCount(), 0);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
     EXPECT_EQ(g.StartRotation(1, 2, false, 0), 0);
     EXPECT_EQ(g.StartRotation(-1, 0, false, 0), 0);
     EXPECT_EQ(g.StartRotation(0, 3, true, 0), 0);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.lastRow, -1);
+    EXPECT_EQ(g.Moves().MoveCount(), 0);
+    EXPECT_EQ(g.Moves().LastRow(), -1);
 }
 
 TEST(PlayFlow, ClickClosingTheOverlayDoesNotRotate)
@@ -138,8 +138,8 @@ TEST(PlayFlow, ClickClosingTheOverlayDoesNotRotate)
         EXPECT_EQ(g.Play().State(), PlayState::kPlaying);
         EXPECT_EQ(g.Play().FramesPlayed(), 1) << "the closing click's frame already counts";
         s.Frames(20);
-        EXPECT_EQ(g.moveCount, 0) << (hold ? "held" : "released");
-        EXPECT_EQ(g.animFrame, -1);
+        EXPECT_EQ(g.Moves().MoveCount(), 0) << (hold ? "held" : "released");
+        EXPECT_EQ(g.Moves().AnimFrame(), -1);
     }
 }
 
@@ -291,8 +291,8 @@ TEST(PlayFlow, WholeGameToTheResultsAndBack)
     run.onPresent = [&](int f, const std::uint32_t*) {
         if (!WholeGameAlive()) return;
         state[f] = wholeGame->Play().State();
-        moves[f] = wholeGame->moveCount;
-        showing[f] = wholeGame->showingSolution;
+        moves[f] = wholeGame->Moves().MoveCount();
+        showing[f] = wholeGame->ShowingSolution();
     };
     setenv("QUORENTA_SEED", std::to_string(kSeed).c_str(), 1);
     const HeadlessResult result = RunHeadless(run);

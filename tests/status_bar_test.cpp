@@ -88,7 +88,7 @@ TEST(StatusBar, MoveCounterAndClockFormats)
     sGameMain& g = *s.Game();
     const auto pixel = [&](int x, int y) { return s.Pixel(x, y); };
     for (const Case& c : cases) {
-        g.moveCount = c.moves;
+        g.MovesForTest().SetMoveCountForTest(c.moves);
         g.SetClockForTest(c.frames, g.Play().ClearedAt());
         s.Frame();
         const InkMask counter = MaskOf(pixel, kBar, 0, 0, 380, 36);
@@ -111,13 +111,13 @@ TEST(StatusBar, UndoButtonStatesAndSingleUndo)
     int x = 0;
     int y = 0;
     s.HexagonCentre(0, 1, &x, &y);
-    const int edgeY = g.boardTop - 1;  // the outline's top edge, above the pieces
+    const int edgeY = g.View().BoardTop() - 1;  // the outline's top edge, above the pieces
 
     // Before any move: pale, and the mouse on it does nothing.
     s.Click(560, 40);
     EXPECT_EQ(s.Pixel(514, 18), kUndoPale);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.Moves().MoveCount(), 0);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
 
     s.Click(x, y, 2);
     s.MoveMouse(2, 637);
@@ -135,18 +135,18 @@ TEST(StatusBar, UndoButtonStatesAndSingleUndo)
     EXPECT_EQ(s.Pixel(x, edgeY), (edge & 0xFF00FF) | (green << 8));
 
     s.Click(560, 40);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.rotIsUndo, 1);
-    EXPECT_EQ(g.rotDir, 0);  // the opposite of the right-click move
+    EXPECT_EQ(g.Moves().MoveCount(), 0);
+    EXPECT_TRUE(g.Moves().RotIsUndo());
+    EXPECT_EQ(g.Moves().RotDir(), 0);  // the opposite of the right-click move
     s.Frames(30);
-    EXPECT_EQ(g.animFrame, -1);
-    EXPECT_EQ(g.lastRow, -1);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
+    EXPECT_EQ(g.Moves().LastRow(), -1);
     EXPECT_EQ(s.Pixel(514, 18), kUndoPale);
 
     // A second undo waits for another move.
     s.Click(560, 40);
-    EXPECT_EQ(g.moveCount, 0);
-    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.Moves().MoveCount(), 0);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
 }
 
 TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
@@ -155,20 +155,20 @@ TEST(StatusBar, UndoDoesNothingOnceTheBoardIsSolved)
     s.RunToPlay();
     sGameMain& g = *s.Game();
     s.SolveWithOneClick();
-    ASSERT_EQ(g.moveCount, 1);
+    ASSERT_EQ(g.Moves().MoveCount(), 1);
     const int from = s.FrameCount();
     s.Click(560, 40);  // the undo button, still on screen early in the clear animation
     s.Frames(2);
-    EXPECT_EQ(g.animFrame, -1);
-    EXPECT_TRUE(g.IsSolved());
-    EXPECT_EQ(g.moveCount, 1);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
+    EXPECT_TRUE(g.Board().IsSolved());
+    EXPECT_EQ(g.Moves().MoveCount(), 1);
     EXPECT_EQ(s.Pixel(514, 30), kUndoPale) << "drawn as unavailable, not hovered";
     for (int f = from; f <= s.FrameCount(); ++f) {
         for (const std::string& event : s.EventsAt(f)) EXPECT_EQ(event.find("undo.wav"), std::string::npos) << event;
     }
     s.RunUntilClearFrame(121);
     EXPECT_EQ(g.Play().State(), PlayState::kResults);
-    EXPECT_EQ(g.moveCount, 1) << "the results count every move made";
+    EXPECT_EQ(g.Moves().MoveCount(), 1) << "the results count every move made";
 }
 
 TEST(StatusBar, UndoMarkerBlinksFourFramesOnFourOff)
@@ -183,12 +183,12 @@ TEST(StatusBar, UndoMarkerBlinksFourFramesOnFourOff)
     s.MoveMouse(2, 637);
     s.Frames(12);
     s.Click(560, 40);
-    ASSERT_EQ(g.animFrame, 0);
+    ASSERT_EQ(g.Moves().AnimFrame(), 0);
     s.MoveMouse(2, 637);
     std::int32_t ex = 0;
     std::int32_t ey = 0;
-    g.HexagonCentre(1, 0, &ex, &ey);
-    const int edgeY = ey - static_cast<int>(g.triHeight);  // top edge of hexagon (1, 0)
+    g.View().HexagonCentre(1, 0, &ex, &ey);
+    const int edgeY = ey - static_cast<int>(g.View().TriHeight());  // top edge of hexagon (1, 0)
     std::string seen;
     std::string expected;
     for (int n = 1; n <= 30; ++n) {
@@ -210,12 +210,12 @@ TEST(StatusBar, FinishedPictureButton)
     EXPECT_EQ(s.Pixel(386, 18), kPictureButton);
     s.MoveMouse(440, 32);
     s.Frame();
-    EXPECT_EQ(g.showingSolution, 1);
+    EXPECT_TRUE(g.ShowingSolution());
     s.Frame();
     EXPECT_EQ(s.Pixel(386, 18), kPictureButtonShowing);
     s.MoveMouse(496, 32);  // just right of the button
     s.Frame();
-    EXPECT_EQ(g.showingSolution, 0);
+    EXPECT_FALSE(g.ShowingSolution());
 
     // While a rotation animates the button is faint and does not show the picture.
     int x = 0;
@@ -225,11 +225,11 @@ TEST(StatusBar, FinishedPictureButton)
     s.MoveMouse(440, 32);
     s.Frame();
     EXPECT_EQ(s.Pixel(386, 18), kPictureButtonFaint);
-    EXPECT_EQ(g.showingSolution, 0);
+    EXPECT_FALSE(g.ShowingSolution());
     s.Frames(11);
-    EXPECT_EQ(g.animFrame, -1);
+    EXPECT_EQ(g.Moves().AnimFrame(), -1);
     s.Frame();
-    EXPECT_EQ(g.showingSolution, 1);
+    EXPECT_TRUE(g.ShowingSolution());
 }
 
 TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
@@ -261,10 +261,10 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
             auto nextY0 = [&] { return (g.Play().ClearedAt() - g.Play().FramesPlayed()) * 64 / 120; };
             s.MoveMouse(440, nextY0() + 16);
             s.Frame();
-            EXPECT_EQ(g.showingSolution, 1);
+            EXPECT_TRUE(g.ShowingSolution());
             s.MoveMouse(440, nextY0() + 15);
             s.Frame();
-            EXPECT_EQ(g.showingSolution, 0);
+            EXPECT_FALSE(g.ShowingSolution());
             s.MoveMouse(2, 637);
         }
     }
@@ -283,17 +283,19 @@ TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
     s.RunUntilClearFrame(121);
     ASSERT_EQ(g.Play().State(), PlayState::kResults);
     g.SetClockForTest(3725 + 300, 3725);
-    g.moveCount = 12;
+    g.MovesForTest().SetMoveCountForTest(12);
     s.Frame();
+    const int bigFont = KitFontNew("メイリオ", 32, 0, 0);
     const auto reference = RenderReference([&] {
         const KitColour black = KitRGB(0, 0, 0);
         KitTextDraw(96 - KitTextWidth("所要手数", uiFont) / 2, 548, "所要手数", black, uiFont);
-        KitTextDraw(96 - KitTextWidth("12", uiFont), 572, "12", black, g.bigFont);
+        KitTextDraw(96 - KitTextWidth("12", uiFont), 572, "12", black, bigFont);
         KitTextDraw(256 - KitTextWidth("所要時間", uiFont) / 2, 548, "所要時間", black, uiFont);
-        KitTextDraw(256 - KitTextWidth("1:02.08", uiFont), 572, "1:02.08", black, g.bigFont);
+        KitTextDraw(256 - KitTextWidth("1:02.08", uiFont), 572, "1:02.08", black, bigFont);
         KitTextDraw(352, 528, "Easy クリア!", KitRGB(255, 160, 0), uiFont);
         KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
     });
+    KitFontFree(bigFont);
     // Below the picture, which ends at y 504 in the results.
     EXPECT_TRUE(RegionEqual(s, reference, 0, 510, 640, 640));
 }

@@ -147,8 +147,8 @@ void GameStepper::RunToPlay()
 void GameStepper::SetOneMoveFromSolved(int hr, int hc)
 {
     sGameMain* game = Game();
-    for (std::int32_t i = 0; i < game->CellCount(); ++i) game->pieceAt[static_cast<std::size_t>(i)] = i;
-    ASSERT_EQ(game->RotateHexagon(hr, hc, 1), 1);
+    for (std::int32_t i = 0; i < game->Board().CellCount(); ++i) game->BoardForTest().pieceAt[static_cast<std::size_t>(i)] = i;
+    ASSERT_EQ(game->BoardForTest().RotateHexagon(hr, hc, 1), 1);
 }
 
 void GameStepper::SolveWithOneClick()
@@ -159,7 +159,7 @@ void GameStepper::SolveWithOneClick()
     HexagonCentre(0, 0, &x, &y);
     Click(x, y);
     MoveMouse(2, 637);
-    ASSERT_EQ(Game()->animFrame, 0);
+    ASSERT_EQ(Game()->Moves().AnimFrame(), 0);
     Frames(11);
     ASSERT_EQ(Game()->Play().State(), PlayState::kPlaying);
     Frame();
@@ -175,7 +175,7 @@ void GameStepper::HexagonCentre(int hr, int hc, int* x, int* y) const
 {
     std::int32_t cx = 0;
     std::int32_t cy = 0;
-    Game()->HexagonCentre(hr, hc, &cx, &cy);
+    Game()->View().HexagonCentre(hr, hc, &cx, &cy);
     *x = cx;
     *y = cy;
 }

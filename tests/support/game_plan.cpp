@@ -17,7 +17,7 @@ std::unique_ptr<sGameMain> PlacedGame(int level, int picture)
 {
     auto game = std::make_unique<sGameMain>(level, kPictures[picture].path);
     game->SetPlayStateForTest(PlayState::kPlaying);
-    game->PlaceBoard();
+    game->ViewForTest().PlaceBoard();
     return game;
 }
 
@@ -30,7 +30,7 @@ std::pair<int, int> HexagonPoint(int level, int picture, Hex hex)
     const auto game = PlacedGame(level, picture);
     std::int32_t cx = 0;
     std::int32_t cy = 0;
-    game->HexagonCentre(hex.row, hex.col, &cx, &cy);
+    game->View().HexagonCentre(hex.row, hex.col, &cx, &cy);
     // Hexagons overlap: take the point nearest the centre that hits this one.
     std::pair<int, int> point{-1, -1};
     for (int d = 0; d < 40 && point.first < 0; ++d) {
@@ -38,7 +38,7 @@ std::pair<int, int> HexagonPoint(int level, int picture, Hex hex)
             for (int dx = -d; dx <= d; ++dx) {
                 std::int32_t r = -1;
                 std::int32_t c = -1;
-                game->HexagonAtPoint(cx + dx, cy + dy, &r, &c);
+                game->View().HexagonAtPoint(cx + dx, cy + dy, &r, &c);
                 if (r == hex.row && c == hex.col) {
                     point = {cx + dx, cy + dy};
                     break;

@@ -11,12 +11,12 @@ FocusBoard FocusBoardOf(int level, int picture)
     const auto game = PlacedGame(level, picture);
     FocusBoard board;
     long long nearest = -1;
-    for (int r = 0; r < game->hexRows; ++r) {
-        for (int c = 0; c < game->hexCols; ++c) {
-            if (!game->HexagonUsable(r, c)) continue;
+    for (int r = 0; r < game->Board().hexRows; ++r) {
+        for (int c = 0; c < game->Board().hexCols; ++c) {
+            if (!game->Board().HexagonUsable(r, c)) continue;
             std::int32_t x = 0;
             std::int32_t y = 0;
-            game->HexagonCentre(r, c, &x, &y);
+            game->View().HexagonCentre(r, c, &x, &y);
             const long long d = (x - 320LL) * (x - 320LL) + (y - 352LL) * (y - 352LL);
             if (nearest < 0 || d < nearest) {
                 nearest = d;
