@@ -2,13 +2,16 @@
 #include "app/keeper.h"
 
 #include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include "game/game_main.h"
 #include "game/game_observer.h"
 #include "game/kept_game.h"
 #include "game/pictures.h"
+#include "game/records.h"
 #include "kit/kit.h"
-#include "kit/state.h"
 #include "kit/state.h"
 
 namespace {
@@ -17,6 +20,8 @@ const char* const kGameEntry = "game.txt";
 const char* const kSettingsEntry = "settings.txt";
 const char* const kGameWhat = "the game";
 const char* const kSettingsWhat = "the settings";
+const char* const kRecordsEntry = "records.txt";
+const char* const kRecordsWhat = "the records";
 
 std::string place;
 // This window writes to the store: it holds the store's lock (or no lock could be made, and the
@@ -28,6 +33,7 @@ bool otherWindowTold = false;
 // not written over this run.
 bool gameBlocked = false;
 bool settingsBlocked = false;
+bool recordsBlocked = false;
 bool tooLongTold = false;
 
 // The one game that can be kept: the live game scene and what it has done so far.
@@ -41,6 +47,19 @@ Live live;
 
 KeptSettings settings;
 bool restoringSettings = false;
+
+// The player's records, shown wherever there is a store.
+Records records;
+
+// The local date, YYYY-MM-DD, for a puzzle's first solve.
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[16] = "1970-01-01";
+    // Called on the frame's thread only, so the shared result of localtime is safe here.
+    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d", local);
+    return text;
+}
 
 std::string PicturePath(std::int32_t picture)
 {
@@ -162,6 +181,20 @@ public:
         if (keeping && !gameBlocked) kit::QueueStateRemove(place, kGameEntry, kGameWhat);
     }
 
+    // Solved: the puzzle's record counts it, and is kept at once.
+    std::optional<SolveOutcome> Solved(const sGameMain& game) override
+    {
+        if (place.empty()) return std::nullopt;
+        const std::string picture = RecordName(game.PicturePath());
+        if (picture.empty()) return std::nullopt;
+        const SolveOutcome outcome =
+            records.Solve(game.Difficulty(), picture, game.Moves().MoveCount(), game.Play().ClearedAt(), Today());
+        if (keeping && !recordsBlocked) {
+            kit::QueueStateWrite(place, kRecordsEntry, kRecordsWhat, FormatRecords(records));
+        }
+        return outcome;
+    }
+
     // The scene is going (the program is ending): what it holds is kept one last time.
     void Gone(const sGameMain& game) override
     {
@@ -184,14 +217,17 @@ void UseStatePlace(const std::string& where)
     otherWindowTold = false;
     gameBlocked = false;
     settingsBlocked = false;
+    recordsBlocked = false;
     tooLongTold = false;
+    records = Records{};
+    ShowRecords(nullptr);
     ObserveGames(&keeper);
     kit::UnlockStatePlace();
     if (place.empty()) {
         kit::SetStateHandlers(nullptr, nullptr);
         return;
     }
-    otherWindow = kit::LockStatePlace(place, {kGameEntry, kSettingsEntry}) == kit::StateLock::Elsewhere;
+    otherWindow = kit::LockStatePlace(place, {kGameEntry, kSettingsEntry, kRecordsEntry}) == kit::StateLock::Elsewhere;
     keeping = !otherWindow;
     kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
 }
@@ -201,6 +237,16 @@ void StartKeeping(bool offering)
     if (otherWindow && !otherWindowTold) {
         otherWindowTold = true;
         KitMessageBox("別のウィンドウが保存中のため、このゲームは保存されません。", "お知らせ", KIT_MESSAGE_OK);
+    }
+    if (!place.empty()) {
+        // Read by every window: another one shows them too, but leaves the writing to the keeper.
+        std::string text;
+        const bool read = ReadEntry(kRecordsEntry, kRecordsWhat, &recordsBlocked, &text, [](const std::string& t, std::string* why) {
+            Records ignored;
+            return ParseRecords(t, &ignored, why);
+        });
+        if (read) ParseRecords(text, &records, nullptr);
+        ShowRecords(&records);
     }
     // When a given scene comes first, no offer reads the kept game's place: it is looked at here,
     // so a folder or an unreadable file is still reported at once, a link or FIFO set aside.

@@ -65,7 +65,7 @@ void ScreenFlow::CreditsClosed()
 void ScreenFlow::DifficultyChosen(std::int32_t difficulty)
 {
     difficulty_ = difficulty;
-    Add(new sPicSelector(), Screen::kPicture);
+    Add(new sPicSelector(difficulty), Screen::kPicture);
     Remove(Screen::kDifficulty);
 }
 

@@ -120,7 +120,7 @@ BENCHMARK(BM_GameFrameTitle);
 void BM_GameFramePictures(benchmark::State& state)
 {
     StartKit();
-    auto* selector = new sPicSelector();
+    auto* selector = new sPicSelector(0);
     AddScene(selector, 200);
     selector->picture = 0;
     controls.x = 320;

@@ -12,6 +12,7 @@
 #include "game/move_state.h"
 #include "game/piece_preparation.h"
 #include "game/play_state.h"
+#include "game/records.h"
 #include "game/scene.h"
 #include "game/status_bar.h"
 #include "kit/kit.h"
@@ -51,6 +52,8 @@ public:
     const PiecePreparation& Preparation() const { return prep; }
     bool ShowingSolution() const { return showingSolution != 0; }
     bool Quitting() const { return quitting; }
+    // What the solve did to the puzzle's record; none where records are not kept.
+    const std::optional<SolveOutcome>& SolveRecord() const { return solveRecord; }
 
     // The states tests and benchmarks start from.
     BoardModel& BoardForTest() { return *this; }
@@ -104,6 +107,8 @@ private:
     // The player quit where the program cannot end (a page): the game fades out to the title
     // and takes no more input.
     bool quitting = false;
+
+    std::optional<SolveOutcome> solveRecord;
 
     std::optional<ResumedGame> resume;  // until the shuffle stage puts it in place
     bool resumed = false;               // brought back, and not yet ended

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "game/records.h"
 
 class sGameMain;
 
@@ -17,6 +20,9 @@ public:
     virtual void Moved(const sGameMain& game, std::int32_t row, std::int32_t col, bool isUndo, int dir) = 0;
     // Solved, or ended by the player's own はい: not to be offered again.
     virtual void Ended(const sGameMain& game) = 0;
+    // Solved: the count and the clock are final. What the solve did to the puzzle's record, where
+    // records are kept.
+    virtual std::optional<SolveOutcome> Solved(const sGameMain& game) = 0;
     // The scene is going.
     virtual void Gone(const sGameMain& game) = 0;
 

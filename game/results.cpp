@@ -1,11 +1,45 @@
 // After a solve: the "cleared" banner with its sound, then the results, whose click returns to the title.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "game/difficulties.h"
 #include "game/game_main.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
+
+namespace {
+
+// The two columns of the results: the moves centred at x 96, the time at x 256.
+constexpr int kMovesColumn = 96;
+constexpr int kTimeColumn = 256;
+
+// A time of play as the results show it: minutes, seconds and hundredths.
+std::string ClockText(std::int32_t frames)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%d:%02d.%02d", frames / 3600, (frames % 3600) / 60, (frames % 60) * 100 / 60);
+    return text;
+}
+
+void DrawCentred(int centre, int y, const std::string& text, KitColour colour)
+{
+    KitTextDraw(centre - KitTextWidth(text.c_str(), uiFont) / 2, y, text.c_str(), colour, uiFont);
+}
+
+// The puzzle's bests under this game's moves and time, and "新記録!" over the ones it beat.
+void DrawRecord(const SolveOutcome& record)
+{
+    const KitColour grey = KitRGB(48, 48, 48);
+    const KitColour orange = KitRGB(255, 160, 0);
+    DrawCentred(kMovesColumn, 612, "ベスト " + std::to_string(record.bestMoves) + " 手", grey);
+    DrawCentred(kTimeColumn, 612, "ベスト " + ClockText(record.bestClock), grey);
+    if (record.newMoves) DrawCentred(kMovesColumn, 528, "新記録!", orange);
+    if (record.newTime) DrawCentred(kTimeColumn, 528, "新記録!", orange);
+}
+
+}  // namespace
 
 bool sGameMain::DrawClearAndResults()
 {
@@ -44,6 +78,7 @@ bool sGameMain::DrawClearAndResults()
     KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, "%s クリア!", name);
     const char* prompt = KitTouchInput() == 1 ? "タップするとタイトルに戻ります。" : "クリックするとタイトルに戻ります。";
     KitTextDraw(352, 552, prompt, KitRGB(48, 48, 48), uiFont);
+    if (solveRecord) DrawRecord(*solveRecord);
 
     return leftHeldFrames == 1;
 }

@@ -25,5 +25,6 @@ void sGameMain::StepRotation()
         // Before the clear animation: a crash on the results cannot bring a solved game back.
         EndKept();
         play.Solve();
+        if (GameObserver* observer = GamesObserver()) solveRecord = observer->Solved(*this);
     }
 }

@@ -1,6 +1,7 @@
 // The difficulty selection: starts the music, takes one click, then hands over to the picture selection.
 #include "scenes/diff_selector.h"
 
+#include "game/records.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
@@ -18,6 +19,17 @@ constexpr ButtonColour kButtonColours[kDifficultyCount] = {
     {224, 0, 0},
 };
 constexpr auto kButtonTargets = FocusPoints(kDifficultyButtons);
+
+// Right of the piece counts: how many of the pictures are solved at each difficulty.
+constexpr int kSolvedX = 448;
+
+void DrawSolvedCount(const MenuBox& box, std::int32_t solved)
+{
+    const char* star = "★";
+    KitTextDraw(kSolvedX, box.y2 - 32, star, KitRGB(255, 160, 0), uiFont);
+    KitFormatTextDraw(kSolvedX + KitTextWidth(star, uiFont) + 4, box.y2 - 32, KitRGB(0, 0, 0), uiFont, "%d / %d",
+                      solved, kPictureCount);
+}
 
 }  // namespace
 
@@ -49,6 +61,7 @@ void sDiffSelector::Update()
     KitMousePosition(&mx, &my);
     if (leaving) mx = my = -1;  // fading out: nothing reacts
 
+    const Records* records = ShownRecords();
     for (int i = 0; i < kDifficultyCount; ++i) {
         const MenuBox& box = kDifficultyButtons[i];
         const ButtonColour& colour = kButtonColours[i];
@@ -69,6 +82,8 @@ void sDiffSelector::Update()
             KitBlend(KIT_BLEND_NONE, 0);
         }
         KitFormatTextDraw(box.x2 + 32, box.y2 - 32, KitRGB(0, 0, 0), uiFont, "%d ピース", entry.pieces);
+        // Shown once the player has a record: a store with none yet looks as it always has.
+        if (records && !records->Empty()) DrawSolvedCount(box, records->SolvedPictures(i));
 
         const bool chosen = hasChosen && choice == i;
         if (!chosen || (choiceFrame / 4) % 2 == 1) {

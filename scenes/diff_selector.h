@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/difficulties.h"
+#include "game/pictures.h"
 #include "game/scene.h"
 #include "scenes/menu_box.h"
 

@@ -1,9 +1,35 @@
 // The picture selection: thumbnails, the decide button, and the orange wipe that leads into the game.
 #include "scenes/pic_selector.h"
 
+#include <cstdio>
+#include <string>
+
+#include "game/records.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "kit/kit.h"
+
+namespace {
+
+// The solved mark: a small orange corner with a white star, top right of the thumbnail.
+void DrawSolvedMark(const MenuBox& cell)
+{
+    KitBox(cell.x2 - 24, cell.y1, cell.x2, cell.y1 + 24, KitRGB(255, 160, 0), 1);
+    const char* star = "★";
+    KitTextDraw(cell.x2 - 12 - KitTextWidth(star, uiFont) / 2, cell.y1 + 2, star, KitRGB(255, 255, 255), uiFont);
+}
+
+// Under the grid: the best moves and time of the picture under the pointer or focus.
+void DrawBest(const PuzzleRecord& record)
+{
+    const std::int32_t clock = record.bestClock;
+    char time[40];
+    std::snprintf(time, sizeof time, "%d:%02d.%02d", clock / 3600, (clock % 3600) / 60, (clock % 60) * 100 / 60);
+    const std::string text = "ベスト " + std::to_string(record.bestMoves) + " 手  " + time;
+    KitTextDraw(320 - KitTextWidth(text.c_str(), uiFont) / 2, 472, text.c_str(), KitRGB(48, 48, 48), uiFont);
+}
+
+}  // namespace
 
 void sPicSelector::Init()
 {
@@ -34,8 +60,12 @@ void sPicSelector::Update()
     KitMousePosition(&mx, &my);
     if (leaving) mx = my = -1;  // fading out: nothing reacts
 
+    const Records* records = ShownRecords();
+    const PuzzleRecord* pointed = nullptr;
     for (int k = 0; k < kPictureCount; ++k) {
         const MenuBox& cell = kPictureBoxes[k];
+        const PuzzleRecord* record = records ? records->Find(difficulty, std::to_string(k)) : nullptr;
+        if (!hasChosen && cell.Contains(mx, my)) pointed = record;
         const int x = cell.x1;
         const int y = cell.y1;
         if (hasChosen && picture != k) KitBlend(KIT_BLEND_ALPHA, 128);
@@ -55,9 +85,12 @@ void sPicSelector::Update()
             KitImageDrawStretched(x - d, y, x + 128 + d, y + 128, thumbImages[k]);
         }
         if (picture == k) KitImageDraw(x, y, selectedFrameImage);
+        if (record) DrawSolvedMark(cell);
         KitBlend(KIT_BLEND_NONE, 0);
         KitClipRect(0, 0, 640, 640);
     }
+
+    if (pointed) DrawBest(*pointed);
 
     bool hover = false;
     if (picture < 0) {

@@ -1,4 +1,4 @@
-// The picture selection: six thumbnails, the decide button, and the orange wipe into the game.
+// The picture selection: six thumbnails (marked once solved), the decide button, and the orange wipe into the game.
 #pragma once
 
 #include <array>
@@ -24,7 +24,8 @@ inline constexpr MenuBox kDecideButton = kPictureBoxes[kPictureCount];
 
 class sPicSelector : public Scene {
 public:
-    sPicSelector() = default;
+    // The difficulty chosen: the records shown are the ones at it.
+    explicit sPicSelector(std::int32_t difficulty) : difficulty(difficulty) {}
     void Init() override;
     void Update() override;
     ~sPicSelector() override;
@@ -34,6 +35,7 @@ public:
         none.fill(-1);
         return none;
     }();
+    std::int32_t difficulty = 0;
     int headingFont = -1;
     int selectedFrameImage = -1;
     std::int32_t picture = -1;

@@ -352,7 +352,7 @@ protected:
     fs::path previous_;
 };
 
-HeadlessRun PicRun() { return LaunchRun({{200, [] { return static_cast<Scene*>(new sPicSelector()); }}}); }
+HeadlessRun PicRun() { return LaunchRun({{200, [] { return static_cast<Scene*>(new sPicSelector(0)); }}}); }
 
 TEST_F(PicSelectorTest, ThumbnailsAreScaledToHeight128CentredAndClipped)
 {
