@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/shared_state.h"
 #include "game/game_main.h"
+#include "game/game_observer.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/pixels.h"
@@ -272,6 +274,66 @@ TEST(StatusBar, BarSlidesUpDuringTheClearAnimation)
     s.Frame();
     EXPECT_EQ(g.Play().State(), PlayState::kResults);
     for (int yy = 0; yy < 64; ++yy) EXPECT_NE(s.Pixel(300, yy), kBar) << "row " << yy;
+}
+
+// Hears nothing but the solve, and answers it with the record given.
+class RecordAnswer final : public GameObserver {
+public:
+    explicit RecordAnswer(SolveOutcome outcome) : outcome_(outcome) { ObserveGames(this); }
+    ~RecordAnswer() { ObserveGames(nullptr); }
+    void Shuffled(const sGameMain&, const std::vector<std::int32_t>&) override {}
+    void Resumed(const sGameMain&) override {}
+    void Moved(const sGameMain&, std::int32_t, std::int32_t, bool, int) override {}
+    void Ended(const sGameMain&) override {}
+    std::optional<SolveOutcome> Solved(const sGameMain&) override { return outcome_; }
+    void Gone(const sGameMain&) override {}
+
+private:
+    SolveOutcome outcome_;
+};
+
+TEST(StatusBar, ResultsShowThePuzzlesBestsAndNewRecordOverWhatWasBeaten)
+{
+    const struct {
+        SolveOutcome outcome;
+        const char* moves;
+        const char* time;
+    } cases[] = {
+        {{true, false, false, 1, 3725}, "ベスト 1 手", "ベスト 1:02.08"},
+        {{false, false, true, 7, 59}, "ベスト 7 手", "ベスト 0:00.98"},
+        {{false, true, true, 1234, 360000}, "ベスト 1234 手", "ベスト 100:00.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moves);
+        const RecordAnswer answer(c.outcome);
+        GameStepper s(0);
+        s.RunToPlay();
+        s.SolveWithOneClick();
+        s.RunUntilClearFrame(121);
+        sGameMain& g = *s.Game();
+        ASSERT_TRUE(g.SolveRecord().has_value());
+        g.SetClockForTest(3725 + 300, 3725);
+        g.MovesForTest().SetMoveCountForTest(12);
+        s.Frame();
+        const int bigFont = KitFontNew("メイリオ", 32, 0, 0);
+        const auto reference = RenderReference([&] {
+            const KitColour black = KitRGB(0, 0, 0);
+            const KitColour grey = KitRGB(48, 48, 48);
+            const KitColour orange = KitRGB(255, 160, 0);
+            KitTextDraw(96 - KitTextWidth("所要手数", uiFont) / 2, 548, "所要手数", black, uiFont);
+            KitTextDraw(96 - KitTextWidth("12", uiFont), 572, "12", black, bigFont);
+            KitTextDraw(256 - KitTextWidth("所要時間", uiFont) / 2, 548, "所要時間", black, uiFont);
+            KitTextDraw(256 - KitTextWidth("1:02.08", uiFont), 572, "1:02.08", black, bigFont);
+            KitTextDraw(352, 528, "Easy クリア!", orange, uiFont);
+            KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", grey, uiFont);
+            KitTextDraw(96 - KitTextWidth(c.moves, uiFont) / 2, 612, c.moves, grey, uiFont);
+            KitTextDraw(256 - KitTextWidth(c.time, uiFont) / 2, 612, c.time, grey, uiFont);
+            if (c.outcome.newMoves) KitTextDraw(96 - KitTextWidth("新記録!", uiFont) / 2, 528, "新記録!", orange, uiFont);
+            if (c.outcome.newTime) KitTextDraw(256 - KitTextWidth("新記録!", uiFont) / 2, 528, "新記録!", orange, uiFont);
+        });
+        KitFontFree(bigFont);
+        EXPECT_TRUE(RegionEqual(s, reference, 0, 510, 640, 640));
+    }
 }
 
 TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
