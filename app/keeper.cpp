@@ -11,6 +11,7 @@
 #include "game/kept_game.h"
 #include "game/pictures.h"
 #include "game/records.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 #include "kit/state.h"
 
@@ -236,7 +237,7 @@ void StartKeeping(bool offering)
 {
     if (otherWindow && !otherWindowTold) {
         otherWindowTold = true;
-        KitMessageBox("別のウィンドウが保存中のため、このゲームは保存されません。", "お知らせ", KIT_MESSAGE_OK);
+        KitMessageBox(T(Text::kOtherWindow), T(Text::kNoticeCaption), KIT_MESSAGE_OK);
     }
     if (!place.empty()) {
         // Read by every window: another one shows them too, but leaves the writing to the keeper.
@@ -290,7 +291,7 @@ Scene* OfferKeptGame()
     std::string why;
     if (!read || !ParseKeptGame(text, &PictureThere, &game, &board, &why)) return nullptr;
 
-    if (KitMessageBox("前回のゲームの続きを遊びますか?", "続きから", KIT_MESSAGE_QUESTION_YESNO) != KIT_ANSWER_YES) {
+    if (KitMessageBox(T(Text::kResumeQuestion), T(Text::kResumeCaption), KIT_MESSAGE_QUESTION_YESNO) != KIT_ANSWER_YES) {
         kit::QueueStateRemove(place, kGameEntry, kGameWhat);
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "app/scene_list.h"
 #include "app/screen_flow.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 void ResetProgramGlobals()
@@ -57,6 +58,8 @@ void RunFrameLoop()
 int RunProgram(const ProgramOptions& options)
 {
     ResetProgramGlobals();
+    PlayLanguage(options.language);
+    KitAnswerLabels(T(Text::kYes), T(Text::kNo));
     KitScreenMode(640, 640, 60);
     KitWindowCaption("Initializing...");
     KitChangeWindowMode(1);
@@ -64,11 +67,11 @@ int RunProgram(const ProgramOptions& options)
     BindGameKeys();
     if (KitStartup() != 0) {
         // A failed start is a failure: say so, in the platform's words, and end with a non-zero status.
-        KitMessageBox(KitStartFailureText(), "起動失敗!", KIT_MESSAGE_ERROR_OK);
+        KitMessageBox(KitStartFailureText(), T(Text::kStartFailedTitle), KIT_MESSAGE_ERROR_OK);
         Shutdown();
         return 1;
     }
-    KitWindowCaption("クォレンタ");
+    KitWindowCaption(T(Text::kCaption));
 
     RestoreSettings();
     StartKeeping(!options.firstScene && options.testDifficulty < 0);

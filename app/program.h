@@ -1,6 +1,8 @@
 // The program: start-up, the frame loop and shutdown, on whatever kit backend is set.
 #pragma once
 
+#include "game/texts.h"
+
 class Scene;
 
 struct ProgramOptions {
@@ -12,6 +14,8 @@ struct ProgramOptions {
     // (called where the title would be added; may return nullptr for none).
     Scene* (*firstScene)() = nullptr;
     int firstLayer = 100;
+    // The language the game is played in.
+    Language language = Language::kJapanese;
 };
 
 // Runs the whole program; returns its exit status.

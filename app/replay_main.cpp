@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR]\n"
+    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR] [--lang ja|en]\n"
     "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
     "             F pad BUTTON [down|up] | F pad stick X Y | F touch [down|move|up] X Y | F close\n";
 
@@ -40,6 +40,7 @@ bool ParseCount(const char* text, int* out)
 int main(int argc, char** argv)
 {
     kit::HeadlessOptions options;
+    Language language = Language::kJapanese;
     // Every option takes one value.
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
@@ -81,6 +82,14 @@ int main(int argc, char** argv)
         } else if (arg == "--state" && value) {
             // The game in progress and the settings are kept here; without it nothing is.
             UseStatePlace(value);
+        } else if (arg == "--lang" && value) {
+            if (std::strcmp(value, "ja") == 0) {
+                language = Language::kJapanese;
+            } else if (std::strcmp(value, "en") == 0) {
+                language = Language::kEnglish;
+            } else {
+                return Usage("--lang takes ja or en");
+            }
         } else if (arg == "--pace" && value) {
             if (std::strcmp(value, "60") != 0) return Usage("--pace takes 60 (frames a second)");
             options.pace = true;
@@ -90,6 +99,7 @@ int main(int argc, char** argv)
     }
 
     ProgramOptions program;
+    program.language = language;
     // Test fixture: QUORENTA_TEST_GAME="D:P" starts straight into a game of difficulty D with
     // picture P instead of the title.
     if (const char* game = std::getenv("QUORENTA_TEST_GAME")) {

@@ -6,6 +6,7 @@
 #include "game/game_observer.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 namespace {
@@ -62,7 +63,7 @@ void sGameMain::Update()
     if (play.RunsPlayFrames()) {
         // The argument 1 also clears the request, so each press asks once.
         if (play.AsksBeforeQuit() && !quitting && KitCloseRequested(1) != 0) {
-            if (KitMessageBox("ゲームを終了しますか?", "終了確認", KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
+            if (KitMessageBox(T(Text::kQuitQuestion), T(Text::kQuitCaption), KIT_MESSAGE_QUESTION_YESNO) == KIT_ANSWER_YES) {
                 // The player's own end: the game is not offered again.
                 EndKept();
                 if (KitProgramCanEnd() == 1) {

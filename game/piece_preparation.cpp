@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/texts.h"
 #include "game/truncation.h"
 #include "kit/kit.h"
-
-namespace {
-
-const char* const kPreparingText = "準備しています…";
-
-}  // namespace
 
 void PiecePreparation::Start(const char* picturePath, std::int32_t cells)
 {
@@ -48,8 +43,8 @@ void PiecePreparation::DrawScreen(int bigFont) const
         KitBox(e, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE, orange, 1);
     } else {
         KitBox(0, 0, KIT_FRAME_SIZE, KIT_FRAME_SIZE, orange, 1);
-        const int w = KitTextWidth(kPreparingText, bigFont);
-        KitTextDraw(320 - w / 2, 288, kPreparingText, KitRGB(255, 255, 255), bigFont);
+        const int w = KitTextWidth(T(Text::kPreparing), bigFont);
+        KitTextDraw(320 - w / 2, 288, T(Text::kPreparing), KitRGB(255, 255, 255), bigFont);
     }
 }
 

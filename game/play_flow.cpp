@@ -7,6 +7,7 @@
 #include "game/game_main.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 // Carries the prompt's blink phase from one game to the next.
@@ -99,7 +100,7 @@ bool sGameMain::DrawInstructions()
     KitBlend(KIT_BLEND_NONE, 0);
     KitBox(0, 104, KIT_FRAME_SIZE, 480, KitRGB(255, 255, 255), 1);
 
-    const char* heading = "操作説明";
+    const char* heading = T(Text::kInstructionsHeading);
     KitTextDraw(320 - KitTextWidth(heading, bigFont) / 2, 156, heading, KitRGB(0, 0, 0), bigFont);
     // A player on a touch screen reads taps and long presses instead of mouse clicks; that
     // picture is loaded the first time it is needed.
@@ -112,7 +113,7 @@ bool sGameMain::DrawInstructions()
 
     const std::int32_t opacity = 255 - ((instructionsBlink % 60) + 1) * 255 / 60;
     KitBlend(KIT_BLEND_ALPHA, opacity);
-    const char* prompt = touch ? "タップすると始まります。" : "クリックすると始まります。";
+    const char* prompt = T(touch ? Text::kTapToStart : Text::kClickToStart);
     KitTextDraw(320 - KitTextWidth(prompt, uiFont) / 2, 424, prompt, KitRGB(0, 0, 0), uiFont);
     KitBlend(KIT_BLEND_NONE, 0);
     instructionsBlink = instructionsBlink >= kBlinkWrap - 1 ? 0 : instructionsBlink + 1;

@@ -7,6 +7,7 @@
 #include "game/game_main.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 namespace {
@@ -14,6 +15,15 @@ namespace {
 // The two columns of the results: the moves centred at x 96, the time at x 256.
 constexpr int kMovesColumn = 96;
 constexpr int kTimeColumn = 256;
+
+// A text with printf arguments, whole.
+template <typename... Args>
+std::string Format(const char* format, Args... args)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
 
 // A time of play as the results show it: minutes, seconds and hundredths.
 std::string ClockText(std::int32_t frames)
@@ -33,10 +43,10 @@ void DrawRecord(const SolveOutcome& record)
 {
     const KitColour grey = KitRGB(48, 48, 48);
     const KitColour orange = KitRGB(255, 160, 0);
-    DrawCentred(kMovesColumn, 612, "ベスト " + std::to_string(record.bestMoves) + " 手", grey);
-    DrawCentred(kTimeColumn, 612, "ベスト " + ClockText(record.bestClock), grey);
-    if (record.newMoves) DrawCentred(kMovesColumn, 528, "新記録!", orange);
-    if (record.newTime) DrawCentred(kTimeColumn, 528, "新記録!", orange);
+    DrawCentred(kMovesColumn, 612, Format(T(Text::kBestMoves), record.bestMoves), grey);
+    DrawCentred(kTimeColumn, 612, Format(T(Text::kBestTime), ClockText(record.bestClock).c_str()), grey);
+    if (record.newMoves) DrawCentred(kMovesColumn, 528, T(Text::kNewRecord), orange);
+    if (record.newTime) DrawCentred(kTimeColumn, 528, T(Text::kNewRecord), orange);
 }
 
 }  // namespace
@@ -60,7 +70,7 @@ bool sGameMain::DrawClearAndResults()
     }
 
     const KitColour black = KitRGB(0, 0, 0);
-    const char* movesLabel = "所要手数";
+    const char* movesLabel = T(Text::kMovesLabel);
     KitTextDraw(96 - KitTextWidth(movesLabel, uiFont) / 2, 548, movesLabel, black, uiFont);
     // Measured in the small font and not halved: that centres the big digits near x = 96.
     KitFormatTextDraw(96 - KitFormatTextWidth(uiFont, "%d", moves.MoveCount()), 572, black, bigFont, "%d", moves.MoveCount());
@@ -69,14 +79,14 @@ bool sGameMain::DrawClearAndResults()
     const std::int32_t minutes = clearFrame / 3600;
     const std::int32_t seconds = (clearFrame % 3600) / 60;
     const std::int32_t hundredths = (clearFrame % 60) * 100 / 60;
-    const char* timeLabel = "所要時間";
+    const char* timeLabel = T(Text::kTimeLabel);
     KitTextDraw(256 - KitTextWidth(timeLabel, uiFont) / 2, 548, timeLabel, black, uiFont);
     KitFormatTextDraw(256 - KitFormatTextWidth(uiFont, "%d:%02d.%02d", minutes, seconds, hundredths), 572, black,
                       bigFont, "%d:%02d.%02d", minutes, seconds, hundredths);
 
     const char* name = difficulty >= 0 && difficulty < kDifficultyCount ? kDifficulties[difficulty].name : "";
-    KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, "%s クリア!", name);
-    const char* prompt = KitTouchInput() == 1 ? "タップするとタイトルに戻ります。" : "クリックするとタイトルに戻ります。";
+    KitFormatTextDraw(352, 528, KitRGB(255, 160, 0), uiFont, T(Text::kCleared), name);
+    const char* prompt = T(KitTouchInput() == 1 ? Text::kTapToTitle : Text::kClickToTitle);
     KitTextDraw(352, 552, prompt, KitRGB(48, 48, 48), uiFont);
     if (solveRecord) DrawRecord(*solveRecord);
 

@@ -5,6 +5,7 @@
 
 #include "game/game_main.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 namespace {
@@ -67,30 +68,30 @@ void StatusBar::Draw(const Look& look, const Report& report, std::int32_t moveCo
         FillButton(kUndoButton, y0, KitRGB(0, 0, 0));
         KitBlend(KIT_BLEND_NONE, 0);
     }
-    Label(kUndoButton, y0, "一つ戻す");
+    Label(kUndoButton, y0, T(Text::kUndo));
 
     // Show-finished-picture button: works by resting the mouse on it, not by clicking.
     if (look.animating) KitBlend(KIT_BLEND_ALPHA, 96);
     FillButton(kPictureButton, y0, KitRGB(0, 192, 255));
-    const char* pictureLabel = "完成形を見る";
+    const char* pictureLabel = T(Text::kShowPicture);
     if (look.showingSolution) {
         KitBlend(KIT_BLEND_ALPHA, 64);
         FillButton(kPictureButton, y0, KitRGB(0, 0, 0));
         KitBlend(KIT_BLEND_NONE, 0);
-        pictureLabel = "表示中…";
+        pictureLabel = T(Text::kShowingPicture);
     }
     Label(kPictureButton, y0, pictureLabel);
     KitBlend(KIT_BLEND_NONE, 0);
 
     const KitColour ink = KitRGB(0, 64, 64);
-    KitFormatTextDraw(16, y0 + 16, ink, uiFont, "現在 %3d 手", moveCount);
+    KitFormatTextDraw(16, y0 + 16, ink, uiFont, T(Text::kMovesNow), moveCount);
     const std::int32_t seconds = playFrame / 60;
     const std::int32_t minutes = seconds / 60;
     const std::int32_t sec = seconds - 60 * minutes;
     if (minutes >= 1) {
-        KitFormatTextDraw(16, y0 + 36, ink, uiFont, "%d 分 %02d 秒経過", minutes, sec);
+        KitFormatTextDraw(16, y0 + 36, ink, uiFont, T(Text::kElapsedMinutes), minutes, sec);
     } else {
-        KitFormatTextDraw(16, y0 + 36, ink, uiFont, "%2d 秒経過", sec);
+        KitFormatTextDraw(16, y0 + 36, ink, uiFont, T(Text::kElapsedSeconds), sec);
     }
 }
 

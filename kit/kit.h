@@ -142,6 +142,9 @@ enum KitMessageAnswer : int {
 };
 // A modal box with no owner window; returns the button pressed.
 int KitMessageBox(const char* text, const char* caption, int kind);
+// The words on a question's Yes and No buttons, in the game's language ("はい" and "いいえ" until
+// set). The texts must outlive every box.
+void KitAnswerLabels(const char* yes, const char* no);
 // Debug log, silent unless QUORENTA_DEBUG is set in the environment.
 void KitDebugLog(const char* text);
 // One line in the headless runner's event log ("F text"); nothing in the window.

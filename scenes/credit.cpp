@@ -7,6 +7,7 @@
 #include "game/shared_state.h"
 #include "kit/kit.h"
 #include "scenes/credit_lines.h"
+#include "game/texts.h"
 
 void sCredit::Update()
 {
@@ -17,17 +18,17 @@ void sCredit::Update()
     KitBox(0, 192, 640, 480, KitRGB(255, 255, 255), 1);
 
     const KitColour black = KitRGB(0, 0, 0);
-    KitTextDraw(96, 240, "「クォレンタ」", black, uiFont);
-    KitTextDraw(96, 288, "■開発環境／使用ツール", black, uiFont);
+    KitTextDraw(96, 240, T(Text::kCreditsName), black, uiFont);
+    KitTextDraw(96, 288, T(Text::kCreditsTools), black, uiFont);
     for (int k = 0; k < static_cast<int>(std::size(kCreditToolLines)); ++k) {
         KitTextDraw(112, 312 + 24 * k, kCreditToolLines[k], black, uiFont);
     }
-    KitTextDraw(320, 288, "■使用素材", black, uiFont);
+    KitTextDraw(320, 288, T(Text::kCreditsMaterials), black, uiFont);
     for (int k = 0; k < static_cast<int>(std::size(kCreditAssetLines)); ++k) {
         KitTextDraw(336, 312 + 24 * k, kCreditAssetLines[k], black, uiFont);
     }
 
-    const char* prompt = KitTouchInput() == 1 ? "タップしてタイトルに戻る" : "クリックしてタイトルに戻る";
+    const char* prompt = T(KitTouchInput() == 1 ? Text::kCreditsTapBack : Text::kCreditsClickBack);
     KitTextDraw(320 - KitTextWidth(prompt, uiFont) / 2, 432, prompt, KitRGB(128, 128, 128),
                 uiFont);
 

@@ -4,6 +4,7 @@
 #include "game/records.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 namespace {
@@ -27,7 +28,7 @@ void DrawSolvedCount(const MenuBox& box, std::int32_t solved)
 {
     const char* star = "★";
     KitTextDraw(kSolvedX, box.y2 - 32, star, KitRGB(255, 160, 0), uiFont);
-    KitFormatTextDraw(kSolvedX + KitTextWidth(star, uiFont) + 4, box.y2 - 32, KitRGB(0, 0, 0), uiFont, "%d / %d",
+    KitFormatTextDraw(kSolvedX + KitTextWidth(star, uiFont) + 4, box.y2 - 32, KitRGB(0, 0, 0), uiFont, T(Text::kSolvedCount),
                       solved, kPictureCount);
 }
 
@@ -44,7 +45,7 @@ void sDiffSelector::Update()
 {
     if (hasChosen) ++choiceFrame;
 
-    const char* heading = "難易度を選んでください";
+    const char* heading = T(Text::kChooseDifficulty);
     KitTextDraw(320 - KitTextWidth(heading, headingFont) / 2, 160, heading, KitRGB(0, 0, 0),
                 headingFont);
 
@@ -81,7 +82,7 @@ void sDiffSelector::Update()
             KitBox(box.x1, box.y1, box.x2, box.y2, KitRGB(0, 0, 0), 1);
             KitBlend(KIT_BLEND_NONE, 0);
         }
-        KitFormatTextDraw(box.x2 + 32, box.y2 - 32, KitRGB(0, 0, 0), uiFont, "%d ピース", entry.pieces);
+        KitFormatTextDraw(box.x2 + 32, box.y2 - 32, KitRGB(0, 0, 0), uiFont, T(Text::kPieceCount), entry.pieces);
         // Shown once the player has a record: a store with none yet looks as it always has.
         if (records && !records->Empty()) DrawSolvedCount(box, records->SolvedPictures(i));
 

@@ -7,6 +7,7 @@
 #include "game/records.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 namespace {
@@ -25,8 +26,9 @@ void DrawBest(const PuzzleRecord& record)
     const std::int32_t clock = record.bestClock;
     char time[40];
     std::snprintf(time, sizeof time, "%d:%02d.%02d", clock / 3600, (clock % 3600) / 60, (clock % 60) * 100 / 60);
-    const std::string text = "ベスト " + std::to_string(record.bestMoves) + " 手  " + time;
-    KitTextDraw(320 - KitTextWidth(text.c_str(), uiFont) / 2, 472, text.c_str(), KitRGB(48, 48, 48), uiFont);
+    char text[128];
+    std::snprintf(text, sizeof text, T(Text::kBestOfPicture), record.bestMoves, time);
+    KitTextDraw(320 - KitTextWidth(text, uiFont) / 2, 472, text, KitRGB(48, 48, 48), uiFont);
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ void sPicSelector::Update()
 {
     if (hasChosen) ++choiceFrame;
 
-    const char* heading = "画像を選んでください";
+    const char* heading = T(Text::kChoosePicture);
     KitTextDraw(320 - KitTextWidth(heading, headingFont) / 2, 112, heading, KitRGB(0, 0, 0),
                 headingFont);
 
@@ -108,7 +110,7 @@ void sPicSelector::Update()
         label = KitRGB(255, 255, 255);
     }
     if (!hasChosen || (choiceFrame / 4) % 2 == 1) {
-        const char* text = "決定";
+        const char* text = T(Text::kDecide);
         KitTextDraw(kDecideButton.CentreX() - KitTextWidth(text, uiFont) / 2, kDecideButton.y1 + 8, text, label,
                     uiFont);
     }

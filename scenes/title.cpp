@@ -3,11 +3,12 @@
 
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
+#include "game/texts.h"
 #include "kit/kit.h"
 
 namespace {
 
-constexpr const char* kMenuTexts[] = {"ゲームスタート", "クレジット"};
+constexpr Text kMenuTexts[] = {Text::kGameStart, Text::kCredits};
 constexpr auto kMenuTargets = FocusPoints(kTitleMenuBoxes);
 
 }  // namespace
@@ -35,7 +36,7 @@ void sTitle::Update()
     }
 
     KitImageDraw(0, 128, logoImage);
-    KitTextDraw(32, 592, "第 1 回 ZAV 提出作品", KitRGB(0, 0, 0), uiFont);
+    KitTextDraw(32, 592, T(Text::kTitleNote), KitRGB(0, 0, 0), uiFont);
 
     if (choice == -1 && !creditsOpen) {
         KitFocusTargets(kFocusTitle, kMenuTargets.data(), static_cast<int>(kTitleMenuBoxes.size()), 0);
@@ -46,7 +47,7 @@ void sTitle::Update()
 
     for (int i = 0; i < static_cast<int>(kTitleMenuBoxes.size()); ++i) {
         const MenuBox& box = kTitleMenuBoxes[i];
-        const char* text = kMenuTexts[i];
+        const char* text = T(kMenuTexts[i]);
         const int w = KitTextWidth(text, uiFont);
         const bool hover = choice == -1 && box.Contains(mx, my);
         if (hover && !creditsOpen && leftHeldFrames == 1) {

@@ -56,7 +56,7 @@ TEST_F(ReplayRunner, MalformedInputIsRejectedBeforeAnythingRuns)
 
 TEST_F(ReplayRunner, BadOptionsAreUsageErrors)
 {
-    for (const char* arguments : {"--frames", "--frames ten", "--shot 5", "--answer maybe", "--colour red"}) {
+    for (const char* arguments : {"--frames", "--frames ten", "--shot 5", "--answer maybe", "--colour red", "--lang fr", "--lang"}) {
         const Outcome outcome = RunReplay(arguments);
         EXPECT_EQ(outcome.status, 2) << arguments;
         EXPECT_NE(outcome.output.find("usage"), std::string::npos) << arguments;
@@ -93,6 +93,27 @@ TEST_F(ReplayRunner, SameSeedAndInputGiveIdenticalShotsAndEvents)
     EXPECT_EQ(shots[0], shots[1]);
     EXPECT_EQ(events[0], events[1]);
     EXPECT_EQ(events[0].rfind("0 caption Initializing...\n", 0), 0u) << events[0];
+}
+
+TEST_F(ReplayRunner, LangPlaysTheGamesWordsInEnglishAndJapaneseByDefault)
+{
+    // The quit question over a test game: its caption is logged in the language played.
+    const fs::path input = Write("input.txt", "200 close\n");
+    std::string logs[3];
+    const char* langs[] = {"", " --lang ja", " --lang en"};
+    for (int i = 0; i < 3; ++i) {
+        const fs::path log = dir_ / ("events" + std::to_string(i) + ".txt");
+        const Outcome outcome = RunReplay("--input " + input.string() + " --answer no --frames 210 --events " +
+                                              log.string() + langs[i],
+                                          "QUORENTA_SEED=7 QUORENTA_TEST_GAME=0:0");
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        logs[i] = ReadFileBytes(log);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_NE(logs[0].find("0 caption クォレンタ\n"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("200 message 終了確認 | ゲームを終了しますか?\n"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[2].find("0 caption Quorenta\n"), std::string::npos) << logs[2];
+    EXPECT_NE(logs[2].find("200 message Quit | Quit the game?\n"), std::string::npos) << logs[2];
 }
 
 TEST_F(ReplayRunner, FramesLimitAndCloseEndTheRunWithStatusZero)

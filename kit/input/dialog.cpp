@@ -46,6 +46,8 @@ struct Dialog {
 };
 
 Dialog* open = nullptr;
+const char* yesLabel = "はい";
+const char* noLabel = "いいえ";
 
 bool Inside(const Button& b, int x, int y)
 {
@@ -81,7 +83,7 @@ void Layout(Dialog& d, Font* font)
     d.y1 = (kFrame - height) / 2;
     d.y2 = d.y1 + height;
     if (d.kind == KIT_MESSAGE_QUESTION_YESNO) {
-        d.buttons = {{"はい", KIT_ANSWER_YES, 0, 0}, {"いいえ", KIT_ANSWER_NO, 0, 0}};
+        d.buttons = {{yesLabel, KIT_ANSWER_YES, 0, 0}, {noLabel, KIT_ANSWER_NO, 0, 0}};
     } else {
         d.buttons = {{"OK", KIT_ANSWER_OK, 0, 0}};
     }
@@ -246,6 +248,8 @@ int Backend::ShowSystemMessage(const char* text, const char* caption, int kind)
 }
 
 bool DialogOpen() { return open != nullptr; }
+const char* YesLabel() { return yesLabel; }
+const char* NoLabel() { return noLabel; }
 
 bool DialogKey(const char* name, bool alt)
 {
@@ -272,6 +276,12 @@ bool DialogKey(const char* name, bool alt)
 }
 
 }  // namespace kit
+
+void KitAnswerLabels(const char* yes, const char* no)
+{
+    kit::yesLabel = yes ? yes : "はい";
+    kit::noLabel = no ? no : "いいえ";
+}
 
 int KitMessageBox(const char* text, const char* caption, int kind)
 {

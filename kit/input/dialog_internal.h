@@ -4,6 +4,9 @@
 namespace kit {
 
 bool DialogOpen();
+// The Yes and No buttons' words (KitAnswerLabels).
+const char* YesLabel();
+const char* NoLabel();
 // Gives a key press to the open dialog; false when no dialog is open.
 bool DialogKey(const char* name, bool alt);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "kit/input/dialog_internal.h"
 #include "kit/platform/backend.h"
 #include "kit/platform/sdl/sdl_audio.h"
 #include "kit/platform/sdl/sdl_events.h"
@@ -59,8 +60,8 @@ public:
         SDL_MessageBoxButtonData buttons[2];
         int count = 0;
         if (kind == KIT_MESSAGE_QUESTION_YESNO) {
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, KIT_ANSWER_YES, "はい"};
-            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, KIT_ANSWER_NO, "いいえ"};
+            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, KIT_ANSWER_YES, YesLabel()};
+            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, KIT_ANSWER_NO, NoLabel()};
             count = 2;
         } else {
             buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,

@@ -1,0 +1,62 @@
+// Every word the player reads, by name, in the language being played. Each language is one
+// catalogue (texts_ja.cpp, texts_en.cpp); a text with printf arguments takes the same ones, in the
+// same order, in every language.
+#pragma once
+
+#include <cstdint>
+
+enum class Language : std::uint8_t { kJapanese, kEnglish };
+
+enum class Text : std::uint8_t {
+    kCaption,             // the window's caption
+    kStartFailedTitle,    // over the platform's own words when the start fails
+    kGameStart,           // the title's menu
+    kCredits,
+    kTitleNote,           // the title's line at its foot
+    kChooseDifficulty,
+    kPieceCount,          // %d: the difficulty's pieces
+    kSolvedCount,         // %d of %d pictures solved at a difficulty
+    kChoosePicture,
+    kDecide,
+    kBestOfPicture,       // %d moves, %s time: under the picture grid
+    kPreparing,
+    kInstructionsHeading,
+    kClickToStart,
+    kTapToStart,
+    kUndo,                // the status bar's buttons
+    kShowPicture,
+    kShowingPicture,
+    kMovesNow,            // %3d moves so far
+    kElapsedMinutes,      // %d minutes, %02d seconds
+    kElapsedSeconds,      // %2d seconds
+    kMovesLabel,          // the results
+    kTimeLabel,
+    kCleared,             // %s: the difficulty's name
+    kClickToTitle,
+    kTapToTitle,
+    kBestMoves,           // %d moves: the puzzle's best, on the results
+    kBestTime,            // %s time
+    kNewRecord,
+    kQuitQuestion,        // the quit question and its caption
+    kQuitCaption,
+    kResumeQuestion,      // the kept game's offer and its caption
+    kResumeCaption,
+    kOtherWindow,         // another window keeps the game, and its caption
+    kNoticeCaption,
+    kCreditsName,         // the credits overlay
+    kCreditsTools,
+    kCreditsMaterials,
+    kCreditsClickBack,
+    kCreditsTapBack,
+    kYes,                 // the questions' answers
+    kNo,
+    kCount
+};
+
+// The text in the language being played.
+const char* T(Text text);
+// The text in a given language.
+const char* TextIn(Language language, Text text);
+
+Language PlayedLanguage();
+void PlayLanguage(Language language);
