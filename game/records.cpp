@@ -2,6 +2,7 @@
 #include "game/records.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "game/kept_game.h"
@@ -79,6 +80,13 @@ std::int32_t Records::SolvedPictures(std::int32_t difficulty) const
         if (Find(difficulty, std::to_string(p))) ++count;
     }
     return count;
+}
+
+std::string ClockText(std::int32_t frames)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%d:%02d.%02d", frames / 3600, (frames % 3600) / 60, (frames % 60) * 100 / 60);
+    return text;
 }
 
 std::string RecordName(std::string_view picturePath)

@@ -41,6 +41,9 @@ private:
     std::vector<PuzzleRecord> records;
 };
 
+// A time of play as the results show it, minutes:seconds.hundredths ("1:02.08").
+std::string ClockText(std::int32_t frames);
+
 // The name a picture is recorded under: the game's pictures by their number ("0" … "5"); "" for a
 // picture that has none.
 std::string RecordName(std::string_view picturePath);

@@ -5,6 +5,7 @@
 
 #include "game/difficulties.h"
 #include "game/game_main.h"
+#include "game/records.h"
 #include "game/screen_requests.h"
 #include "game/shared_state.h"
 #include "game/texts.h"
@@ -22,14 +23,6 @@ std::string Format(const char* format, Args... args)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
-// A time of play as the results show it: minutes, seconds and hundredths.
-std::string ClockText(std::int32_t frames)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%d:%02d.%02d", frames / 3600, (frames % 3600) / 60, (frames % 60) * 100 / 60);
     return text;
 }
 

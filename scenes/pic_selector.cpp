@@ -23,11 +23,8 @@ void DrawSolvedMark(const MenuBox& cell)
 // Under the grid: the best moves and time of the picture under the pointer or focus.
 void DrawBest(const PuzzleRecord& record)
 {
-    const std::int32_t clock = record.bestClock;
-    char time[40];
-    std::snprintf(time, sizeof time, "%d:%02d.%02d", clock / 3600, (clock % 3600) / 60, (clock % 60) * 100 / 60);
     char text[128];
-    std::snprintf(text, sizeof text, T(Text::kBestOfPicture), record.bestMoves, time);
+    std::snprintf(text, sizeof text, T(Text::kBestOfPicture), record.bestMoves, ClockText(record.bestClock).c_str());
     KitTextDraw(320 - KitTextWidth(text, uiFont) / 2, 472, text, KitRGB(48, 48, 48), uiFont);
 }
 

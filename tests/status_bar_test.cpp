@@ -292,26 +292,29 @@ private:
     SolveOutcome outcome_;
 };
 
-TEST(StatusBar, ResultsShowThePuzzlesBestsAndNewRecordOverWhatWasBeaten)
+TEST(StatusBar, ResultsShowMovesTimeDifficultyAndThePuzzlesBests)
 {
     const struct {
-        SolveOutcome outcome;
+        std::optional<SolveOutcome> outcome;  // none: no records kept
         const char* moves;
         const char* time;
     } cases[] = {
-        {{true, false, false, 1, 3725}, "ベスト 1 手", "ベスト 1:02.08"},
-        {{false, false, true, 7, 59}, "ベスト 7 手", "ベスト 0:00.98"},
-        {{false, true, true, 1234, 360000}, "ベスト 1234 手", "ベスト 100:00.00"},
+        {std::nullopt, "", ""},
+        {SolveOutcome{true, false, false, 1, 3725}, "ベスト 1 手", "ベスト 1:02.08"},
+        {SolveOutcome{false, false, true, 7, 59}, "ベスト 7 手", "ベスト 0:00.98"},
+        {SolveOutcome{false, true, true, 1234, 360000}, "ベスト 1234 手", "ベスト 100:00.00"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.moves);
-        const RecordAnswer answer(c.outcome);
+        SCOPED_TRACE(c.outcome ? c.moves : "no records");
+        std::optional<RecordAnswer> answer;
+        if (c.outcome) answer.emplace(*c.outcome);
         GameStepper s(0);
         s.RunToPlay();
         s.SolveWithOneClick();
         s.RunUntilClearFrame(121);
         sGameMain& g = *s.Game();
-        ASSERT_TRUE(g.SolveRecord().has_value());
+        ASSERT_EQ(g.Play().State(), PlayState::kResults);
+        ASSERT_EQ(g.SolveRecord().has_value(), c.outcome.has_value());
         g.SetClockForTest(3725 + 300, 3725);
         g.MovesForTest().SetMoveCountForTest(12);
         s.Frame();
@@ -326,40 +329,16 @@ TEST(StatusBar, ResultsShowThePuzzlesBestsAndNewRecordOverWhatWasBeaten)
             KitTextDraw(256 - KitTextWidth("1:02.08", uiFont), 572, "1:02.08", black, bigFont);
             KitTextDraw(352, 528, "Easy クリア!", orange, uiFont);
             KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", grey, uiFont);
+            if (!c.outcome) return;
             KitTextDraw(96 - KitTextWidth(c.moves, uiFont) / 2, 612, c.moves, grey, uiFont);
             KitTextDraw(256 - KitTextWidth(c.time, uiFont) / 2, 612, c.time, grey, uiFont);
-            if (c.outcome.newMoves) KitTextDraw(96 - KitTextWidth("新記録!", uiFont) / 2, 528, "新記録!", orange, uiFont);
-            if (c.outcome.newTime) KitTextDraw(256 - KitTextWidth("新記録!", uiFont) / 2, 528, "新記録!", orange, uiFont);
+            if (c.outcome->newMoves) KitTextDraw(96 - KitTextWidth("新記録!", uiFont) / 2, 528, "新記録!", orange, uiFont);
+            if (c.outcome->newTime) KitTextDraw(256 - KitTextWidth("新記録!", uiFont) / 2, 528, "新記録!", orange, uiFont);
         });
         KitFontFree(bigFont);
+        // Below the picture, which ends at y 504 in the results.
         EXPECT_TRUE(RegionEqual(s, reference, 0, 510, 640, 640));
     }
-}
-
-TEST(StatusBar, ResultsShowMovesTimeAndDifficulty)
-{
-    GameStepper s(0);
-    s.RunToPlay();
-    s.SolveWithOneClick();
-    sGameMain& g = *s.Game();
-    s.RunUntilClearFrame(121);
-    ASSERT_EQ(g.Play().State(), PlayState::kResults);
-    g.SetClockForTest(3725 + 300, 3725);
-    g.MovesForTest().SetMoveCountForTest(12);
-    s.Frame();
-    const int bigFont = KitFontNew("メイリオ", 32, 0, 0);
-    const auto reference = RenderReference([&] {
-        const KitColour black = KitRGB(0, 0, 0);
-        KitTextDraw(96 - KitTextWidth("所要手数", uiFont) / 2, 548, "所要手数", black, uiFont);
-        KitTextDraw(96 - KitTextWidth("12", uiFont), 572, "12", black, bigFont);
-        KitTextDraw(256 - KitTextWidth("所要時間", uiFont) / 2, 548, "所要時間", black, uiFont);
-        KitTextDraw(256 - KitTextWidth("1:02.08", uiFont), 572, "1:02.08", black, bigFont);
-        KitTextDraw(352, 528, "Easy クリア!", KitRGB(255, 160, 0), uiFont);
-        KitTextDraw(352, 552, "クリックするとタイトルに戻ります。", KitRGB(48, 48, 48), uiFont);
-    });
-    KitFontFree(bigFont);
-    // Below the picture, which ends at y 504 in the results.
-    EXPECT_TRUE(RegionEqual(s, reference, 0, 510, 640, 640));
 }
 
 TEST(StatusBar, ResultsTakeTheFirstClickOnlyAfterTheyAppear)
