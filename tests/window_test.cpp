@@ -400,6 +400,16 @@ protected:
 };
 
 // Headless pictures of the steps the window test takes, keyed by name.
+// The window keeps its game and records in a store of its own, empty at its start: the runner it
+// is compared with gets one too, so the results show the same first records.
+std::string ReferenceState(const fs::path& dir)
+{
+    const fs::path state = dir / "reference-state";
+    std::error_code error;
+    fs::remove_all(state, error);
+    return " --state " + ShellQuote(state.string());
+}
+
 std::map<std::string, std::vector<std::uint32_t>> HeadlessScreens(const GamePlan& plan, const fs::path& dir)
 {
     const PlannedGame& game = plan.games.at(0);
@@ -420,7 +430,7 @@ std::map<std::string, std::vector<std::uint32_t>> HeadlessScreens(const GamePlan
     std::string shots;
     for (const auto& [name, frame] : frames) shots += ShotOption(frame, dir / (name + ".ref.png"));
     const std::string command = ReplayCommand("--input " + ShellQuote((dir / "input.txt").string()) + " --frames " +
-                                                  std::to_string(plan.frames) + shots,
+                                                  std::to_string(plan.frames) + shots + ReferenceState(dir),
                                               "QUORENTA_SEED=" + std::to_string(kSeed));
     std::map<std::string, std::vector<std::uint32_t>> screens;
     std::string output;
@@ -496,7 +506,7 @@ std::vector<std::vector<std::vector<std::uint32_t>>> StepScreens(const std::vect
     WriteFileBytes(dir / "steps.txt", script);
     const std::string command =
         ReplayCommand("--input " + ShellQuote((dir / "steps.txt").string()) + " --frames " + std::to_string(frame) +
-                          shots,
+                          shots + ReferenceState(dir),
                       "QUORENTA_SEED=" + std::to_string(kSeed));
     std::vector<std::vector<std::vector<std::uint32_t>>> screens;
     std::string output;
