@@ -130,25 +130,27 @@ async function main() {
       assert.ok(kept.includes(base + file), `${base + file} kept offline`);
     }
 
-    // ---- made for touch: the page neither zooms nor scrolls; its buttons below the frame ----
+    // ---- made for touch: the page neither scrolls nor selects, a pinch zooms it but not on the
+    // game, which takes every touch; its buttons below the frame ----
     step('touch styles and buttons');
-    const style = await page.evaluate(() => ['html', 'body'].map((s) => {
+    const style = await page.evaluate(() => ['html', 'body', 'canvas'].map((s) => {
       const c = getComputedStyle(document.querySelector(s));
       return [c.touchAction, c.overscrollBehaviorX, c.overscrollBehaviorY, c.userSelect].join(' ');
     }));
-    assert.deepEqual(style, Array(2).fill('none none none none'), 'touch-action, overscroll-behavior, user-select');
-    assert.match(await page.getAttribute('meta[name=viewport]', 'content'), /user-scalable=no/);
+    assert.deepEqual(style, [...Array(2).fill('pinch-zoom none none none'), 'none auto auto none'],
+                     'touch-action, overscroll-behavior, user-select');
+    assert.doesNotMatch(await page.getAttribute('meta[name=viewport]', 'content'), /user-scalable|maximum-scale/);
     const names = { '#page-sound': /^音/, '#page-fullscreen': /^全画面$/, '#page-quit': /^やめる$/ };
     const frame = await rect('#canvas');
     for (const [id, label] of Object.entries(names)) {
       const r = await rect(id);
       assert.match(await page.textContent(id), label);
-      assert.ok(r.width >= 44 && r.height >= 44, `${id} is at least 44 px: ${JSON.stringify(r)}`);
+      assert.ok(r.width >= 48 && r.height >= 48, `${id} is at least 48 px: ${JSON.stringify(r)}`);
       assert.ok(r.top >= frame.bottom && r.bottom <= 844, `${id} below the frame upright`);
     }
     assert.equal(await page.isDisabled('#page-quit'), true, 'nothing to quit on the title');
     await page.setViewportSize({ width: 844, height: 390 });
-    await page.waitForFunction(() => document.getElementById('page-buttons').classList.contains('beside'));
+    await page.waitForFunction(() => innerWidth === 844);
     const wide = await rect('#canvas');
     for (const id of Object.keys(names)) {
       assert.ok((await rect(id)).left >= wide.right, `${id} beside the frame on a wide screen`);

@@ -147,6 +147,12 @@ mergeInto(LibraryManager.library, {
       webFeed(web, function() { _quorenta_web_mute(); });
     };
     web.quit = function() { webFeed(web, function() { _quorenta_web_quit(); }); };
+    // 一つ戻す as U (a click on the game's own button), 完成形を見る held as P: a press and its
+    // release, each in its frame.
+    web.undo = function() { webFeed(web, function() { _quorenta_web_click_point(); }, 'down'); };
+    web.peek = function(down) {
+      webFeed(web, function() { _quorenta_web_rest_point(down ? 1 : 0); }, down ? 'down' : 'up');
+    };
     // Tab from the page's last button back into the game: on to its first thing, as Tab there goes.
     web.tabIn = function() {
       webFeed(web, function() {
@@ -208,11 +214,11 @@ mergeInto(LibraryManager.library, {
     HEAP32[(state >> 2) + 2] = y;
   },
 
-  web_page_state__sig: 'viii',
-  web_page_state: function(muted, canQuit, tabLeaves) {
+  web_page_state__sig: 'viiiii',
+  web_page_state: function(muted, canQuit, tabLeaves, canUndo, canPeek) {
     var web = Module['quorentaWeb'];
     if (web) web.tabLeaves = !!tabLeaves;
-    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit);
+    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit, !!canUndo, !!canPeek);
   },
 
   web_set_caption__sig: 'vi',
