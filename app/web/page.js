@@ -104,9 +104,26 @@ var Module = (function () {
   // nothing, so a new build's worker cannot hand it a file of another build: once that worker has
   // its whole cache, the page tells it to take over rather than leave it waiting for every old
   // page to close.
+  //
+  // On a first visit, what the page fetched itself (the data, the wasm, the late files) is handed
+  // to the worker through a cache of its own, which the worker takes from rather than fetching it
+  // all again (sw.js).
+  var handing = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol) && !!window.caches &&
+      !navigator.serviceWorker.controller;
+  var handed = [];
+  function handOver(name, body) {
+    if (!handing) return;
+    var scope = new URL('./', location.href).href;
+    var response = body instanceof Response ? body : new Response(body);  // a copy, made now
+    handed.push(caches.open('quorenta fetched ' + scope).then(function (cache) {
+      return cache.put(new URL(name, scope).href, response);
+    }).catch(function () {}));
+  }
   function keepOffline() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register('sw.js').then(function (registration) {
+    Promise.all(handed).then(function () {
+      return navigator.serviceWorker.register('sw.js');
+    }).then(function (registration) {
       var takeOver = function () {
         if (registration.waiting) registration.waiting.postMessage('take-over');
       };
@@ -196,12 +213,17 @@ var Module = (function () {
   }
 
   var data = reliably('quorenta.data', function () {
-    return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); });
+    return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); })
+      .then(function (bytes) {
+        handOver('quorenta.data', bytes);
+        return bytes;
+      });
   });
   // Compiled as it streams where the browser can, whatever type the server gives the file.
   var wasm = reliably('quorenta.wasm', function () {
     return fetch('quorenta.wasm').then(function (r) {
       var body = counted('quorenta.wasm', r);
+      handOver('quorenta.wasm', body.clone());
       if (WebAssembly.compileStreaming) {
         return WebAssembly.compileStreaming(new Response(body.body, { headers: { 'Content-Type': 'application/wasm' } }));
       }
@@ -281,6 +303,7 @@ var Module = (function () {
       canvas.focus();
     },
     onLateFilesDone: keepOffline,
+    onFileFetched: handOver,
     onStorageRefused: storageRefused,
     // The game says when the sound is muted, when its quit question can be asked (in play), and
     // when its undo and finished picture act.

@@ -48,7 +48,7 @@ async function main() {
   // A copy, which the test turns into a new build at the end.
   const site = path.join(work, 'site');
   fs.cpSync(path.resolve(siteDir), site, { recursive: true });
-  const { server } = await serve(site, base);
+  const { server, served } = await serve(site, base);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const address = `${origin}${base}?seed=${seed}`;
   const problems = [];
@@ -112,7 +112,10 @@ async function main() {
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, [], 'installability errors');
+    const askedBefore = served.paths.length;
     const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    // That request was the test's own, not the page's.
+    served.paths.splice(served.paths.indexOf(base + 'manifest.webmanifest', askedBefore), 1);
     assert.equal(manifest.name, 'クォレンタ');
     assert.equal(manifest.lang, 'ja');
     assert.equal(manifest.display, 'standalone');
@@ -129,6 +132,14 @@ async function main() {
     for (const file of ['', 'index.html', 'quorenta.js', 'quorenta.wasm', 'manifest.webmanifest', 'icon-512.png']) {
       assert.ok(kept.includes(base + file), `${base + file} kept offline`);
     }
+    // The worker took what the page had fetched, from a server that sends no validators: nothing
+    // came twice (but the page itself, asked for here with its ?seed=).
+    const twice = served.paths.filter((p, i, all) => all.indexOf(p) !== i && p !== base);
+    assert.deepEqual(twice, [], 'fetched twice on the first visit');
+    // The sounds came as Opus, and the whole first visit, kept offline, within 6 MB.
+    assert.deepEqual(served.paths.filter((p) => p.endsWith('.wav')), [], 'no WAV fetched');
+    assert.ok(served.bytes <= 6e6, `the first visit moved ${served.bytes} bytes`);
+    console.log(`app test: the first visit moved ${served.bytes} bytes in ${served.paths.length} requests`);
 
     // ---- made for touch: the page neither scrolls nor selects, a pinch zooms it but not on the
     // game, which takes every touch; its buttons below the frame ----
