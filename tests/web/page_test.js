@@ -22,6 +22,7 @@ if (!siteDir) {
 const boxes = (page) => page.evaluate(() => {
   const out = {};
   for (const el of document.querySelectorAll('canvas, #page-buttons button')) {
+    if (!el.getClientRects().length) continue;  // not shown at all
     const r = el.getBoundingClientRect();
     out[el.id] = [r.left, r.top, r.width, r.height].map((v) => Math.round(v * 4) / 4);
   }
@@ -63,6 +64,18 @@ async function main() {
       }
     }
     await page.setViewportSize({ width: 390, height: 844 });
+    // A browser without full screen (an iPhone's): 全画面 is not there from the start.
+    const bare = await context.newPage();
+    await bare.addInitScript(() => Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }));
+    await bare.route('**/page.js', (route) => route.abort());
+    await bare.goto(address);
+    const bareBefore = await boxes(bare);
+    await bare.unroute('**/page.js');
+    await bare.goto(address);
+    await gameProbe(bare).waitWeb('w.frames >= 2', 60000);
+    assert.deepEqual(bareBefore, await boxes(bare), 'the same boxes without full screen');
+    assert.equal(bareBefore['page-fullscreen'], undefined, 'no 全画面 without full screen');
+    await bare.close();
 
     // ---- the big 一つ戻す and 完成形を見る: usable when the game's own act, doing what they do --
     stage = 'big buttons';
