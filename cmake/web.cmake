@@ -108,11 +108,10 @@ target_link_options(quorenta PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/font@/res/font"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/titleLogo.png@/res/img/titleLogo.png"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/quorenta-data.txt@/res/quorenta-data.txt"
-  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/late_files.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/kit/platform/web/page_start.js")
+  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/late_files.js")
 set_target_properties(quorenta PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE}
-  LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js;${CMAKE_SOURCE_DIR}/kit/platform/web/page_start.js")
+  LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js")
 
 add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different

@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
   web_start: function() {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     if (!canvas || !canvas.getContext) return 0;
-    // Setting the size, even to the same one, would throw away what page_start.js prepared.
+    // Setting the size, even to the same one, would throw away what page.js prepared.
     if (canvas.width != 640) canvas.width = 640;
     if (canvas.height != 640) canvas.height = 640;
     var ctx = canvas.getContext('2d', {alpha: false});
@@ -56,7 +56,7 @@ mergeInto(LibraryManager.library, {
         var AudioContextClass = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextClass) return;
         try {
-          var early = Module['quorentaAudio'];  // made while the page loaded (page_start.js)
+          var early = Module['quorentaAudio'];  // made while the page loaded (page.js)
           web.audio = early && early.sampleRate == web.wantAudio && early.state != 'closed' ? early :
               new AudioContextClass({sampleRate: web.wantAudio, latencyHint: 'interactive'});
         } catch (err) {
@@ -598,7 +598,7 @@ mergeInto(LibraryManager.library, {
   // decoder's rate, so nothing is lost again). Where the browser cannot decode it, the WAV itself.
   $webLateSound__deps: ['$webLateGet', '$webWavBytes'],
   $webLateSound: function(web, name, packed) {
-    // The audio context made while the page loaded (page_start.js) decodes, suspended or not: making
+    // The audio context made while the page loaded (page.js) decodes, suspended or not: making
     // another would hold the page for a long moment.
     var decoder = web.audio || Module['quorentaAudio'];
     if (!decoder || !decoder.decodeAudioData) {
