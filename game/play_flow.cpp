@@ -32,7 +32,7 @@ void sGameMain::PlayFrame()
         const StatusBar::Look look = StatusBarLook();
         if (play.Is(PlayState::kPlaying) && !quitting) {
             // A click during a turn waits for it (DecideUndo); during an undo it finds nothing left.
-            const bool undoTakes = play.BeforeClear() && lastCol >= 0 && lastRow >= 0 &&
+            const bool undoTakes = play.BeforeClear() && moves.HasLastMove() &&
                                    !(look.animating && look.undoRunning);
             StatusBar::OfferFocusActions(look.top, undoTakes);
         }

@@ -247,14 +247,14 @@ TEST(PageButtons, UndoUsableExactlyWhenAClickOnTheGamesOwnTakesAMoveBack)
     stepper.Click(ax, ay);
     stepper.MoveMouse(5, 635);
     stepper.Frame();
-    ASSERT_GE(game->animFrame, 0);
+    ASSERT_GE(game->Moves().AnimFrame(), 0);
     EXPECT_TRUE(undoUsable()) << "during the turn";
     stepper.Frames(15);
-    ASSERT_EQ(game->animFrame, -1);
+    ASSERT_EQ(game->Moves().AnimFrame(), -1);
     EXPECT_TRUE(undoUsable()) << "after the turn";
     stepper.Click(568, 32);
     stepper.Frame();
-    ASSERT_EQ(game->rotIsUndo, 1);
+    ASSERT_TRUE(game->Moves().RotIsUndo());
     EXPECT_FALSE(undoUsable()) << "during the undo";
     stepper.Frames(40);
     EXPECT_FALSE(undoUsable()) << "after the undo";
@@ -268,13 +268,13 @@ TEST(PageButtons, HeldFinishedPictureShowsItAsRestingOnTheGamesOwn)
     sGameMain* game = stepper.Game();
     stepper.MoveMouse(5, 635);
     stepper.Frames(2);
-    EXPECT_EQ(game->showingSolution, 0);
+    EXPECT_FALSE(game->ShowingSolution());
     kit::FocusPageRest(true);
     stepper.Frames(2);
-    EXPECT_EQ(game->showingSolution, 1);
+    EXPECT_TRUE(game->ShowingSolution());
     kit::FocusPageRest(false);
     stepper.Frames(2);
-    EXPECT_EQ(game->showingSolution, 0);
+    EXPECT_FALSE(game->ShowingSolution());
 }
 
 // ---- Escape on the menus -----------------------------------------------------------------------

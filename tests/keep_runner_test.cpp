@@ -255,9 +255,11 @@ TEST_F(KeptGameRunner, KilledGameComesBackAsAfterItsLastMoveAndSolvesToTheTotalC
     // The frame the rotation ends in; in the next the mouse is already on its way to the next click.
     const int afterKept = wholeClicks[static_cast<std::size_t>(kept - 1)] + 12;
     const int wholeResults = wholeClicks.back() + 12 + 125;
+    // With a store of its own, as the game brought back has: the results show the same first record.
     Run("--input " + ShellQuote(Write("whole.txt", whole.text).string()) + " --frames " +
             std::to_string(wholeResults + 1) + ShotOption(afterKept, dir_ / "whole-kept.png") +
-            ShotOption(wholeResults, dir_ / "whole-results.png"),
+            ShotOption(wholeResults, dir_ / "whole-results.png") + " --state " +
+            ShellQuote((dir_ / "whole-state").string()),
         TestGame(seed));
 
     // Started again: the question, はい, and the board, count and undo as they were.
