@@ -59,6 +59,8 @@ TEST(Dialog, KeysAndMouseAnswerTheQuestion)
         {"203 touch down 396 368\n203 touch up 396 368\n", "205 answer no"},
         // A quick click is not lost when the mouse moves on before its release is read.
         {"203 tap 396 368 1\n204 10 10 0\n", "205 answer no"},
+        // Nor when it moves on before the frame reads the click at all: judged where it happened.
+        {"203 tap 396 368 1\n203 10 10 0\n", "205 answer no"},
         // A long press is the right button, which answers nothing.
         {"203 touch down 244 368\n250 touch up 244 368\n253 key N\n", "253 answer no"},
         // A press on one button released on the other answers nothing.

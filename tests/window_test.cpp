@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -228,6 +229,7 @@ protected:
                                         std::map<std::string, std::string>{{"DISPLAY", display_},
                                                                            {"QUORENTA_SEED", std::to_string(kSeed)},
                                                                            {"SDL_AUDIODRIVER", audioDriver},
+                                                                           {"QUORENTA_DEBUG", "1"},
                                                                            {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + suppressions.string()}},
                                         std::vector<std::string>{"QUORENTA_TEST_GAME", "SDL_VIDEODRIVER"},
                                         dir_ / "game.log", fs::path(QUORENTA_SOURCE_DIR));
@@ -314,7 +316,36 @@ protected:
         for (std::uint32_t& p : reference) p |= 0xFF000000u;
         kit::WritePng((dir_ / (what + ".expected.png")).c_str(), reference.data(), 640, 640);
         FAIL() << what << ": the window never matched the headless runner (" << differences
-               << " pixels differ); see " << kept;
+               << " pixels differ); see " << kept << "\n"
+               << Diagnosis();
+    }
+
+    // What tells a lost input from a stopped game: the X focus and pointer, whether the game
+    // still works frames (its CPU time moves), and what its window was told.
+    std::string Diagnosis()
+    {
+        std::string text;
+        std::string output;
+        Xdo("getwindowfocus", &output);
+        text += "X focus: " + output + " (the game's window is " + std::to_string(window_) + ")\n";
+        output.clear();
+        Xdo("getmouselocation", &output);
+        text += "pointer: " + output + "\n";
+        const auto cpuTicks = [&]() {
+            std::istringstream stat(ReadFileBytes("/proc/" + std::to_string(game_->Pid()) + "/stat"));
+            std::string field;
+            long long ticks = 0;
+            // utime and stime are the 14th and 15th fields; the 2nd, the name, has no spaces here.
+            for (int i = 1; i <= 15 && stat >> field; ++i) {
+                if (i >= 14) ticks += std::atoll(field.c_str());
+            }
+            return ticks;
+        };
+        const long long before = cpuTicks();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        text += "the game's CPU ticks in one second: " + std::to_string(cpuTicks() - before) + "\n";
+        text += "the game said:\n" + ReadFileBytes(dir_ / "game.log");
+        return text;
     }
 
     // Waits until the status bar's clock moves on from what it shows now: the game is in play, past

@@ -147,27 +147,46 @@ void Draw(const Dialog& d, const std::uint32_t* under, Font* font)
     }
 }
 
-// The mouse: a button answers when pressed and released on it. A tap (a finger's, or a click
-// pressed and let go between two frames) was let go where it was pressed, though the latch
-// shows its release two readings later, by when the pointer may be elsewhere: a finger's has
-// left the frame.
+// The button under a frame point, -1 none.
+int ButtonAt(const Dialog& d, int x, int y)
+{
+    for (std::size_t i = 0; i < d.buttons.size(); ++i) {
+        if (Inside(d.buttons[i], x, y)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The mouse: a button answers when pressed and released on it, judged where the press and
+// the release happened: on a busy machine the reading that shows them may come after the
+// pointer has moved on. A tap (a finger's, or a click pressed and let go between two frames)
+// was let go where it was pressed, though the latch shows its release two readings later, by
+// when the pointer may be elsewhere: a finger's has left the frame.
 void TakeMouse(Dialog& d, int buttons, int* previous)
 {
     int x = 0;
     int y = 0;
     PointerPosition(&x, &y);
-    d.hover = -1;
-    for (std::size_t i = 0; i < d.buttons.size(); ++i) {
-        if (Inside(d.buttons[i], x, y)) d.hover = static_cast<int>(i);
-    }
+    d.hover = ButtonAt(d, x, y);
     const bool down = (buttons & 1) != 0;
     const bool wasDown = (*previous & 1) != 0;
     if (down && !wasDown) {
-        d.pressedOn = d.hover;
+        int px = 0;
+        int py = 0;
+        LeftPressPosition(&px, &py);
+        d.pressedOn = ButtonAt(d, px, py);
         d.tapped = (HeldButtons() & 1) == 0;
+        KitDebugLog((std::string("dialog: pressed at ") + std::to_string(px) + "," + std::to_string(py) +
+                     " on button " + std::to_string(d.pressedOn) + (d.tapped ? ", already let go" : "") + "\n")
+                        .c_str());
     }
     if (!down && wasDown) {
-        const int releasedOn = d.tapped ? d.pressedOn : d.hover;
+        int rx = 0;
+        int ry = 0;
+        LeftReleasePosition(&rx, &ry);
+        const int releasedOn = d.tapped ? d.pressedOn : ButtonAt(d, rx, ry);
+        KitDebugLog((std::string("dialog: released at ") + std::to_string(rx) + "," + std::to_string(ry) +
+                     " on button " + std::to_string(releasedOn) + "\n")
+                        .c_str());
         if (d.pressedOn >= 0 && d.pressedOn == releasedOn) {
             d.answer = d.buttons[static_cast<std::size_t>(d.pressedOn)].answer;
             d.focus = d.pressedOn;
@@ -212,6 +231,7 @@ int AskInWindow(const char* text, const char* caption, int kind)
     // A button already held when the box opens answers nothing on its release.
     int previous = HeldButtons();
     open = &d;
+    KitDebugLog((std::string("dialog: open, buttons held ") + std::to_string(previous) + "\n").c_str());
     const FrameRect whole{0, 0, kFrame, kFrame};
     // Its first frame is the one in which it was asked, whose own picture comes after.
     for (bool first = true;; first = false) {

@@ -64,6 +64,10 @@ int ReadButtons();
 // Buttons held right now, without taking a reading.
 int HeldButtons();
 void PointerPosition(int* x, int* y);
+// Where the left button last went down and last came up: a reading may come after the
+// pointer has moved on from a press or release it shows.
+void LeftPressPosition(int* x, int* y);
+void LeftReleasePosition(int* x, int* y);
 // Close presses since the last call.
 int TakeClosePresses();
 bool WindowGoneFed();

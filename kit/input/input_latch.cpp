@@ -11,6 +11,8 @@ ButtonLatch latch;
 int fedState = 0;  // what FeedButtonState last saw
 int pointerX = 0;
 int pointerY = 0;
+int pressX = 0, pressY = 0;
+int releaseX = 0, releaseY = 0;
 int closePresses = 0;
 bool gone = false;
 bool touchLast = false;
@@ -36,12 +38,20 @@ int ButtonLatch::Read()
 
 void FeedButtonDown(int button)
 {
+    if (button & 1) {
+        pressX = pointerX;
+        pressY = pointerY;
+    }
     latch.Press(button & 7);
     fedState |= button & 7;
 }
 
 void FeedButtonUp(int button)
 {
+    if (button & 1) {
+        releaseX = pointerX;
+        releaseY = pointerY;
+    }
     latch.Release(button & 7);
     fedState &= ~(button & 7);
 }
@@ -82,6 +92,7 @@ void ResetInput()
     fedState = 0;
     pointerX = 0;
     pointerY = 0;
+    pressX = pressY = releaseX = releaseY = 0;
     closePresses = 0;
     gone = false;
     touchLast = false;
@@ -96,6 +107,18 @@ void PointerPosition(int* x, int* y)
 {
     *x = pointerX;
     *y = pointerY;
+}
+
+void LeftPressPosition(int* x, int* y)
+{
+    *x = pressX;
+    *y = pressY;
+}
+
+void LeftReleasePosition(int* x, int* y)
+{
+    *x = releaseX;
+    *y = releaseY;
 }
 
 int TakeClosePresses()

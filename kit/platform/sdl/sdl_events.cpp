@@ -2,8 +2,10 @@
 #include "kit/platform/sdl/sdl_events.h"
 
 #include <chrono>
+#include <string>
 
 #include "kit/input/input.h"
+#include "kit/kit.h"
 #include "kit/platform/sdl/desktop.h"
 #include "kit/platform/sdl/sdl_pacing.h"
 #include "kit/platform/sdl/sdl_pads.h"
@@ -25,6 +27,10 @@ int ButtonBit(Uint8 button)
     default: return 0;
     }
 }
+
+// What the window was told, for QUORENTA_DEBUG: a test that sees a press lost can tell
+// whether it reached the game, and whether the game stood paused.
+void Trace(const std::string& text) { KitDebugLog((text + "\n").c_str()); }
 
 bool Uncovers(const SDL_Event& event)
 {
@@ -114,7 +120,17 @@ void SdlEvents::Handle(const SDL_Event& event)
         if (event.button.which == SDL_TOUCH_MOUSEID) return;
         const int button = ButtonBit(event.button.button);
         if (button == 0) return;
+        Trace(std::string("sdl: mouse ") + (event.type == SDL_MOUSEBUTTONDOWN ? "down " : "up ") +
+              std::to_string(button) + " at " + std::to_string(event.button.x) + "," +
+              std::to_string(event.button.y) + (SDL_GetMouseFocus() == window_.Handle() ? "" : " (no mouse focus)"));
         if (event.type == SDL_MOUSEBUTTONDOWN) MouseTakesOver();
+        // Where it happened: the pointer may have moved on before the frame reads it.
+        if (!touchPointer_) {
+            int x = 0;
+            int y = 0;
+            window_.ToFrame(event.button.x, event.button.y, &x, &y);
+            FeedMotion(x, y);
+        }
         if (event.type == SDL_MOUSEBUTTONDOWN) {
             FeedButtonDown(button);
         } else {
@@ -155,19 +171,27 @@ void SdlEvents::HandleWindow(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: window_.ShowWholeNext(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        Trace("sdl: focus lost, paused");
         paused_ = true;
         touch_.Cancel();
         WindowHidden();  // the game in progress is kept, clock and all
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: paused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Trace("sdl: focus gained");
+        paused_ = false;
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
+        Trace("sdl: hidden or minimised, paused");
         minimised_ = true;
         WindowHidden();
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Trace("sdl: shown");
+        minimised_ = false;
+        break;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_.FitToDisplay(event.data1); break;
 #endif
