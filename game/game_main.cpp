@@ -51,8 +51,8 @@ void sGameMain::EndKept()
 void sGameMain::Init()
 {
     bigFont = KitFontNew("メイリオ", 32, 0, 0);
-    howToImage = KitImageFromFile("res/img/howToPlay.png");
-    clearedImage = KitImageFromFile("res/img/cleared.png");
+    howToImage = KitImageFromFile(PictureInLanguage("howToPlay.png").c_str());
+    clearedImage = KitImageFromFile(PictureInLanguage("cleared.png").c_str());
     undoSound = KitSoundFromFile("res/snd/undo.wav", 3);
     rotateSound = KitSoundFromFile("res/snd/rotate.wav", 3);
     clearSound = KitSoundFromFile("res/snd/clear.wav", 3);

@@ -106,7 +106,7 @@ bool sGameMain::DrawInstructions()
     // picture is loaded the first time it is needed.
     const bool touch = KitTouchInput() == 1;
     if (touch && !howToTouchLoaded) {
-        howToTouchImage = KitImageFromFile("res/img/howToPlayTouch.png");
+        howToTouchImage = KitImageFromFile(PictureInLanguage("howToPlayTouch.png").c_str());
         howToTouchLoaded = true;
     }
     KitImageDraw(0, 200, touch ? howToTouchImage : howToImage);

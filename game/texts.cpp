@@ -18,5 +18,10 @@ const char* TextIn(Language language, Text text)
 
 const char* T(Text text) { return TextIn(played, text); }
 
+std::string PictureInLanguage(const char* name)
+{
+    return std::string(played == Language::kEnglish ? "res/img/en/" : "res/img/") + name;
+}
+
 Language PlayedLanguage() { return played; }
 void PlayLanguage(Language language) { played = language; }

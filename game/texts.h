@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum class Language : std::uint8_t { kJapanese, kEnglish };
 
@@ -57,6 +58,10 @@ enum class Text : std::uint8_t {
 const char* T(Text text);
 // The text in a given language.
 const char* TextIn(Language language, Text text);
+
+// A picture with words in it, by file name ("howToPlay.png"), in the language being played:
+// res/img/ holds the Japanese ones, res/img/<language code>/ the others under the same names.
+std::string PictureInLanguage(const char* name);
 
 Language PlayedLanguage();
 void PlayLanguage(Language language);

@@ -16,7 +16,7 @@ constexpr auto kMenuTargets = FocusPoints(kTitleMenuBoxes);
 void sTitle::Init()
 {
     // The shared font and sounds do not exist yet when the first title is added.
-    logoImage = KitImageFromFile("res/img/titleLogo.png");
+    logoImage = KitImageFromFile(PictureInLanguage("titleLogo.png").c_str());
 }
 
 void sTitle::Update()

@@ -22,23 +22,39 @@ const fs::path kRoot = QUORENTA_SOURCE_DIR;
 
 // Where each image is drawn decides how big it may be.
 struct ExpectedImage {
-    const char* path;
+    std::string path;
     int minWidth, maxWidth, minHeight, maxHeight;
 };
 
-const ExpectedImage kImages[] = {
-    {"res/img/solve/0.png", 640, 640, 480, 480},
-    {"res/img/solve/1.png", 640, 640, 480, 480},
-    {"res/img/solve/2.png", 640, 640, 480, 480},
-    {"res/img/solve/3.png", 640, 640, 480, 480},
-    {"res/img/solve/4.png", 640, 640, 480, 480},
-    {"res/img/solve/5.png", 640, 640, 480, 480},
-    {"res/img/titleLogo.png", 1, 640, 1, 224},      // at (0, 128), ends above the menu at y = 352
-    {"res/img/imgSelected.png", 128, 128, 128, 128},  // over a 128 x 128 thumbnail
-    {"res/img/howToPlay.png", 1, 640, 1, 224},      // at (0, 200), ends above the prompt at y = 424
-    {"res/img/howToPlayTouch.png", 1, 640, 1, 224},  // the same, in touch words
-    {"res/img/cleared.png", 316, 332, 1, 384},      // at (158, 256), centred on the window
+// Pictures with words in them, by name: res/img/ holds the Japanese ones and each other
+// language's folder the same names, drawn in the same places.
+const ExpectedImage kPicturesWithWords[] = {
+    {"titleLogo.png", 1, 640, 1, 224},       // at (0, 128), ends above the menu at y = 352
+    {"howToPlay.png", 1, 640, 1, 224},       // at (0, 200), ends above the prompt at y = 424
+    {"howToPlayTouch.png", 1, 640, 1, 224},  // the same, in touch words
+    {"cleared.png", 316, 332, 1, 384},       // at (158, 256), centred on the window
 };
+const char* const kLanguageFolders[] = {"res/img/", "res/img/en/"};
+
+std::vector<ExpectedImage> Images()
+{
+    std::vector<ExpectedImage> images = {
+        {"res/img/solve/0.png", 640, 640, 480, 480},
+        {"res/img/solve/1.png", 640, 640, 480, 480},
+        {"res/img/solve/2.png", 640, 640, 480, 480},
+        {"res/img/solve/3.png", 640, 640, 480, 480},
+        {"res/img/solve/4.png", 640, 640, 480, 480},
+        {"res/img/solve/5.png", 640, 640, 480, 480},
+        {"res/img/imgSelected.png", 128, 128, 128, 128},  // over a 128 x 128 thumbnail
+    };
+    for (const char* folder : kLanguageFolders) {
+        for (ExpectedImage picture : kPicturesWithWords) {
+            picture.path = folder + picture.path;
+            images.push_back(picture);
+        }
+    }
+    return images;
+}
 
 const char* const kSounds[] = {
     "res/snd/decide.wav", "res/snd/bgm.wav",   "res/snd/rotate.wav",
@@ -96,7 +112,10 @@ Wav LoadWav(const char* path)
 TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
 {
     std::set<std::string> known;
-    for (const ExpectedImage& expected : kImages) known.insert(expected.path);
+    for (const ExpectedImage& expected : Images()) known.insert(expected.path);
+    for (const char* folder : kLanguageFolders) known.insert(folder);
+    std::set<std::string> withWords;
+    for (const ExpectedImage& picture : kPicturesWithWords) withWords.insert(picture.path);
     for (const char* path : kSounds) known.insert(path);
 
     // String literals that start with res/ (found by hand: std::regex warns under the sanitizers).
@@ -105,6 +124,14 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
             if (!entry.is_regular_file()) continue;
             const std::string text = ReadFileBytes(entry.path());
+            // Pictures with words, named without their language's folder.
+            const std::string call = "PictureInLanguage(\"";
+            for (std::size_t open = text.find(call); open != std::string::npos; open = text.find(call, open)) {
+                open += call.size();
+                const std::string name = text.substr(open, text.find('"', open) - open);
+                ++named;
+                EXPECT_TRUE(withWords.count(name)) << name << " in " << entry.path();
+            }
             for (std::size_t open = text.find("\"res/"); open != std::string::npos; open = text.find("\"res/", open)) {
                 const std::size_t close = text.find('"', open + 1);
                 if (close == std::string::npos) break;
@@ -129,7 +156,7 @@ TEST(Assets, EveryResourceTheCodeNamesIsOneWeCheck)
 
 TEST(Assets, ImagesLoadAndFitWhereTheyAreDrawn)
 {
-    for (const ExpectedImage& expected : kImages) {
+    for (const ExpectedImage& expected : Images()) {
         SCOPED_TRACE(expected.path);
         const int image = KitImageFromFile((kRoot / expected.path).c_str());
         ASSERT_GE(image, 0);
@@ -148,8 +175,12 @@ TEST(Assets, OverlaysUseAlphaAndTheSelectionFrameIsClearInside)
 {
     // Drawn over pictures and the white band, these must carry their own transparency;
     // the selection frame's middle shows the thumbnail beneath it.
-    for (const char* path : {"res/img/titleLogo.png", "res/img/imgSelected.png",
-                             "res/img/howToPlay.png", "res/img/howToPlayTouch.png", "res/img/cleared.png"}) {
+    std::vector<std::string> overlays = {"res/img/imgSelected.png"};
+    for (const char* folder : kLanguageFolders) {
+        for (const ExpectedImage& picture : kPicturesWithWords) overlays.push_back(folder + picture.path);
+    }
+    for (const std::string& overlay : overlays) {
+        const char* path = overlay.c_str();
         SCOPED_TRACE(path);
         std::vector<std::uint32_t> pixels;
         int w = 0;

@@ -1,9 +1,13 @@
 // The headless runner binary: its options, its errors and its determinism.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "kit/draw/png_io.h"
 
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
@@ -114,6 +118,41 @@ TEST_F(ReplayRunner, LangPlaysTheGamesWordsInEnglishAndJapaneseByDefault)
     EXPECT_NE(logs[0].find("200 message 終了確認 | ゲームを終了しますか?\n"), std::string::npos) << logs[0];
     EXPECT_NE(logs[2].find("0 caption Quorenta\n"), std::string::npos) << logs[2];
     EXPECT_NE(logs[2].find("200 message Quit | Quit the game?\n"), std::string::npos) << logs[2];
+}
+
+TEST_F(ReplayRunner, LangShowsThePicturesWithWordsInThatLanguage)
+{
+    // The instructions of a test game, with their picture at (0, 200): every opaque pixel of the
+    // language's picture is on the frame as it is in the file.
+    const struct {
+        const char* lang;
+        const char* picture;
+    } cases[] = {{"", "res/img/howToPlay.png"}, {" --lang en", "res/img/en/howToPlay.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const fs::path shot = dir_ / "instructions.png";
+        const Outcome outcome =
+            RunReplay("--frames 126 --shot 125:" + shot.string() + c.lang, "QUORENTA_SEED=7 QUORENTA_TEST_GAME=0:0");
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        std::vector<std::uint32_t> frame;
+        std::vector<std::uint32_t> picture;
+        int fw = 0, fh = 0, pw = 0, ph = 0;
+        ASSERT_TRUE(kit::ReadPng(shot.c_str(), &frame, &fw, &fh));
+        ASSERT_TRUE(kit::ReadPng((fs::path(QUORENTA_SOURCE_DIR) / c.picture).c_str(), &picture, &pw, &ph));
+        ASSERT_EQ(fw, pw);
+        int opaque = 0;
+        int differ = 0;
+        for (int y = 0; y < ph; ++y) {
+            for (int x = 0; x < pw; ++x) {
+                const std::uint32_t p = picture[static_cast<std::size_t>(y * pw + x)];
+                if (p >> 24 != 255) continue;
+                ++opaque;
+                if ((frame[static_cast<std::size_t>((y + 200) * fw + x)] & 0xFFFFFFu) != (p & 0xFFFFFFu)) ++differ;
+            }
+        }
+        EXPECT_GT(opaque, 10000);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(ReplayRunner, FramesLimitAndCloseEndTheRunWithStatusZero)

@@ -46,6 +46,42 @@ FINISHED_CYAN = (0, 192, 255)  # the status bar's finished-picture button
 WHITE = (255, 255, 255)
 
 
+# ---------------------------------------------------------------- words
+
+# The words drawn into the pictures, per language. Japanese pictures go to res/img/, the others
+# to res/img/<language>/ under the same names, where the game looks for them.
+WORDS = {
+    "ja": {
+        "tagline": "三角ピースの回転パズル",
+        "left": ("左クリック", "反時計回りに回転"),
+        "right": ("右クリック", "時計回りに回転"),
+        "tap": ("タップ", "反時計回りに回転"),
+        "long": ("長押し", "時計回りに回転"),
+        "undo": ("一つ戻す", "直前の一手を一度だけ戻します"),
+        "peek": "完成形を見る",
+        "peek_mouse": "マウスを乗せている間、完成図を表示します",
+        "peek_touch": "指を乗せている間、完成図を表示します",
+        "cleared": "クリア!",
+    },
+    "en": {
+        "tagline": "A puzzle of turning triangles",
+        "left": ("Left click", "Anticlockwise"),
+        "right": ("Right click", "Clockwise"),
+        "tap": ("Tap", "Anticlockwise"),
+        "long": ("Long press", "Clockwise"),
+        "undo": ("Undo", "Takes back your last move, once"),
+        "peek": "Peek",
+        "peek_mouse": "Shows the finished picture while pointed at",
+        "peek_touch": "Shows the finished picture while held",
+        "cleared": "Solved!",
+    },
+}
+
+
+def picture_path(lang, name):
+    return IMG_DIR / name if lang == "ja" else IMG_DIR / lang / name
+
+
 # ---------------------------------------------------------------- fonts
 
 _cmaps = {}
@@ -92,6 +128,15 @@ def text_width(text, weight, size):
     f = font(weight, size, text)
     probe = ImageDraw.Draw(Image.new("L", (1, 1)))
     return probe.textlength(text, font=f, features=["palt"]) / SS
+
+
+def fitted(text, weight, size, width):
+    """The size, or the largest smaller one at which `text` fits in `width` pixels."""
+    while size > 8 and text_width(text, weight, size) > width:
+        size -= 1
+    if text_width(text, weight, size) > width:
+        sys.exit(f"make_ui_images.py: {text!r} does not fit in {width} pixels")
+    return size
 
 
 # ---------------------------------------------------------------- shapes (final-pixel coordinates)
@@ -196,7 +241,7 @@ def mouse(img, x, y, w, h, pressed, colour):
 
 # ---------------------------------------------------------------- pictures
 
-def title_logo():
+def title_logo(lang="ja"):
     W, H = 640, 200
     img = canvas(W, H)
     d = ImageDraw.Draw(img)
@@ -217,8 +262,9 @@ def title_logo():
     d.rectangle([tx * SS, rule_y * SS, (tx + 46) * SS, (rule_y + 4) * SS], fill=ORANGE)
     d.rectangle([(tx + 52) * SS, rule_y * SS, (tx + 70) * SS, (rule_y + 4) * SS], fill=BLUE)
     draw_text(d, (tx + name_w, rule_y + 5), "QUORENTA", "Bold", 18, BLUE, anchor="rm", tracking=6)
-    draw_text(d, (tx + 2, cy - 62), "三角ピースの回転パズル", "Regular", 17, GREY, anchor="ls",
-              tracking=2)
+    tagline = WORDS[lang]["tagline"]
+    draw_text(d, (tx + 2, cy - 62), tagline, "Regular", fitted(tagline, "Regular", 17, W - tx - 20), GREY,
+              anchor="ls", tracking=2 if lang == "ja" else 0)
     return finish(shadow(img, 3, (0, 2), 40))
 
 
@@ -265,21 +311,17 @@ def finger(img, x, y, w, h, long_press, colour):
               width=2 * SS)
 
 
-def how_to_play(touch=False):
+def how_to_play(touch=False, lang="ja"):
     W, H = 640, 208
     img = canvas(W, H)
     d = ImageDraw.Draw(img)
+    words = WORDS[lang]
     # Two cards for the mouse buttons, or for a tap and a long press.
-    if touch:
-        cards = [
-            (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, "タップ", "反時計回りに回転", False),
-            (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, "長押し", "時計回りに回転", True),
-        ]
-    else:
-        cards = [
-            (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, "左クリック", "反時計回りに回転", False),
-            (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, "右クリック", "時計回りに回転", True),
-        ]
+    first, second = (words["tap"], words["long"]) if touch else (words["left"], words["right"])
+    cards = [
+        (40, ORANGE, ORANGE_LIGHT, (255, 243, 222), 0, first[0], first[1], False),
+        (328, BLUE, BLUE_LIGHT, (226, 238, 250), 1, second[0], second[1], True),
+    ]
     top, bottom = 4, 108
     for x, accent, light, tint, button, head, body, clockwise in cards:
         rounded(d, (x, top, x + 272, bottom), 14, fill=tint)
@@ -288,22 +330,23 @@ def how_to_play(touch=False):
             finger(img, x + 112, top + 22, 26, 38, button == 1, accent)
         else:
             mouse(img, x + 112, top + 22, 26, 38, button, accent)
-        draw_text(d, (x + 146, top + 50), head, "Bold", 22, accent if accent == BLUE else ORANGE_DARK)
-        draw_text(d, (x + 112, top + 86), body, "Regular", 19, INK)
+        draw_text(d, (x + 146, top + 50), head, "Bold", fitted(head, "Bold", 22, 272 - 146 - 8),
+                  accent if accent == BLUE else ORANGE_DARK)
+        draw_text(d, (x + 112, top + 86), body, "Regular", fitted(body, "Regular", 19, 272 - 112 - 8), INK)
     # The two status-bar buttons, drawn as they look in the game.
-    resting = "指を乗せている間、完成図を表示します" if touch else "マウスを乗せている間、完成図を表示します"
+    resting = words["peek_touch"] if touch else words["peek_mouse"]
     rows = [
-        (128, UNDO_GREEN, "一つ戻す", "直前の一手を一度だけ戻します"),
-        (172, FINISHED_CYAN, "完成形を見る", resting),
+        (128, UNDO_GREEN, words["undo"][0], words["undo"][1]),
+        (172, FINISHED_CYAN, words["peek"], resting),
     ]
     for y, colour, label, text in rows:
         rounded(d, (56, y, 168, y + 32), 3, fill=colour)
-        draw_text(d, (112, y + 16), label, "Bold", 15, WHITE, anchor="mm")
-        draw_text(d, (188, y + 23), text, "Regular", 19, INK)
+        draw_text(d, (112, y + 16), label, "Bold", fitted(label, "Bold", 15, 112 - 8), WHITE, anchor="mm")
+        draw_text(d, (188, y + 23), text, "Regular", fitted(text, "Regular", 19, W - 188 - 8), INK)
     return finish(img)
 
 
-def cleared_banner():
+def cleared_banner(lang="ja"):
     W, H = 324, 124
     img = canvas(W, H)
     d = ImageDraw.Draw(img)
@@ -318,8 +361,10 @@ def cleared_banner():
     rounded(d, plate, 16, fill=ORANGE)
     rounded(d, (plate[0] + 5, plate[1] + 5, plate[2] - 5, plate[3] - 5), 12,
             outline=(255, 255, 255, 170), width=2)
-    draw_text(d, (W / 2 + 1, 68 + 2), "クリア!", "Bold", 48, ORANGE_DARK, anchor="ms")
-    draw_text(d, (W / 2, 68), "クリア!", "Bold", 48, WHITE, anchor="ms")
+    word = WORDS[lang]["cleared"]
+    size = fitted(word, "Bold", 48, W - 2 * 26 - 2 * 40)
+    draw_text(d, (W / 2 + 1, 68 + 2), word, "Bold", size, ORANGE_DARK, anchor="ms")
+    draw_text(d, (W / 2, 68), word, "Bold", size, WHITE, anchor="ms")
     draw_text(d, (W / 2, 88), "PUZZLE COMPLETE", "Bold", 11, (255, 240, 214), anchor="ms",
               tracking=4)
     # Small hexagons as sparkles on the plate.
@@ -447,11 +492,12 @@ def main():
     if sys.argv[1:] not in ([], ["--icons"]):
         sys.exit("usage: make_ui_images.py [--icons]")
     if not sys.argv[1:]:
-        save(title_logo(), IMG_DIR / "titleLogo.png")
         save(selected_frame(), IMG_DIR / "imgSelected.png")
-        save(how_to_play(), IMG_DIR / "howToPlay.png")
-        save(how_to_play(touch=True), IMG_DIR / "howToPlayTouch.png")
-        save(cleared_banner(), IMG_DIR / "cleared.png")
+        for lang in WORDS:
+            save(title_logo(lang), picture_path(lang, "titleLogo.png"))
+            save(how_to_play(lang=lang), picture_path(lang, "howToPlay.png"))
+            save(how_to_play(touch=True, lang=lang), picture_path(lang, "howToPlayTouch.png"))
+            save(cleared_banner(lang), picture_path(lang, "cleared.png"))
     save_icons()
 
 
