@@ -9,6 +9,7 @@
 #include "game/game_main.h"
 #include "game/game_observer.h"
 #include "game/kept_game.h"
+#include "game/language_choice.h"
 #include "game/pictures.h"
 #include "game/records.h"
 #include "game/texts.h"
@@ -101,6 +102,14 @@ void WriteLive()
 
 // Focus lost, window hidden, page hidden: the clock as it is now.
 void OnHidden() { WriteLive(); }
+
+// The title's language button: kept with the other settings.
+void KeepLanguage(Language language)
+{
+    settings.language = language;
+    if (!keeping || settingsBlocked) return;
+    kit::QueueStateWrite(place, kSettingsEntry, kSettingsWhat, FormatKeptSettings(settings));
+}
 
 void OnSettingsChanged(bool muted, bool fullscreen)
 {
@@ -226,8 +235,10 @@ void UseStatePlace(const std::string& where)
     kit::UnlockStatePlace();
     if (place.empty()) {
         kit::SetStateHandlers(nullptr, nullptr);
+        OfferLanguageChoice(nullptr);
         return;
     }
+    OfferLanguageChoice(&KeepLanguage);
     otherWindow = kit::LockStatePlace(place, {kGameEntry, kSettingsEntry, kRecordsEntry}) == kit::StateLock::Elsewhere;
     keeping = !otherWindow;
     kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
@@ -275,6 +286,8 @@ void RestoreSettings()
     restoringSettings = false;
     settings = kept;
 }
+
+std::optional<Language> KeptLanguage() { return settings.language; }
 
 Scene* OfferKeptGame()
 {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "game/texts.h"
 
 class Scene;
 
@@ -11,6 +14,8 @@ class Scene;
 void UseStatePlace(const std::string& place);
 // After the kit has started: muted and full screen as the player left them.
 void RestoreSettings();
+// The language the player chose on the title, as RestoreSettings read it; none: not chosen.
+std::optional<Language> KeptLanguage();
 // After the kit has started: when another window holds the store, a box says once that this one
 // plays without keeping. Unless OfferKeptGame follows (which reads the entry itself), a kept
 // game's place that holds no readable file is reported.

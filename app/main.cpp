@@ -3,6 +3,7 @@
 #include "app/keeper.h"
 #include "app/program.h"
 #include "kit/platform/backend.h"
+#include "kit/platform/program_folder.h"
 #include "kit/state.h"
 
 int main()
@@ -10,5 +11,8 @@ int main()
     if (!UseGameDataFolder()) return 1;
     UseStatePlace(kit::DefaultStatePlace());
     kit::SetBackend(kit::MakeWindowBackend());
-    return RunProgram();
+    ProgramOptions options;
+    // Until the player chooses on the title: Japanese for those who read it, English for the rest.
+    options.systemLanguage = kit::PlayerReadsJapanese() ? Language::kJapanese : Language::kEnglish;
+    return RunProgram(options);
 }

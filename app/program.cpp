@@ -8,6 +8,7 @@
 #include "app/key_bindings.h"
 #include "app/scene_list.h"
 #include "app/screen_flow.h"
+#include "game/language_choice.h"
 #include "game/shared_state.h"
 #include "game/texts.h"
 #include "kit/kit.h"
@@ -58,8 +59,7 @@ void RunFrameLoop()
 int RunProgram(const ProgramOptions& options)
 {
     ResetProgramGlobals();
-    PlayLanguage(options.language);
-    KitAnswerLabels(T(Text::kYes), T(Text::kNo));
+    UseLanguage(options.language.value_or(options.systemLanguage));
     KitScreenMode(640, 640, 60);
     KitWindowCaption("Initializing...");
     KitChangeWindowMode(1);
@@ -71,9 +71,12 @@ int RunProgram(const ProgramOptions& options)
         Shutdown();
         return 1;
     }
+    RestoreSettings();
+    if (!options.language) {
+        if (const std::optional<Language> kept = KeptLanguage()) UseLanguage(*kept);
+    }
     KitWindowCaption(T(Text::kCaption));
 
-    RestoreSettings();
     StartKeeping(!options.firstScene && options.testDifficulty < 0);
     const bool resumed = screenFlow.Start(options);
     uiFont = KitFontNew("メイリオ", 16, 1, 0);

@@ -1,6 +1,8 @@
 // The program: start-up, the frame loop and shutdown, on whatever kit backend is set.
 #pragma once
 
+#include <optional>
+
 #include "game/texts.h"
 
 class Scene;
@@ -14,8 +16,10 @@ struct ProgramOptions {
     // (called where the title would be added; may return nullptr for none).
     Scene* (*firstScene)() = nullptr;
     int firstLayer = 100;
-    // The language the game is played in.
-    Language language = Language::kJapanese;
+    // The language the game is played in, whatever the player chose on the title (the runner's
+    // --lang); none: the player's choice where one is kept, else `systemLanguage`.
+    std::optional<Language> language;
+    Language systemLanguage = Language::kJapanese;
 };
 
 // Runs the whole program; returns its exit status.

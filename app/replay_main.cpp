@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -40,7 +41,8 @@ bool ParseCount(const char* text, int* out)
 int main(int argc, char** argv)
 {
     kit::HeadlessOptions options;
-    Language language = Language::kJapanese;
+    // Japanese unless asked: the runner never follows the machine's language.
+    std::optional<Language> language;
     // Every option takes one value.
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];

@@ -210,10 +210,17 @@ bool ParseKeptGame(std::string_view text, bool (*pictureThere)(std::int32_t pict
     return true;
 }
 
+// Version 2 added the language; a version 1 file still reads, as one with no choice made.
+constexpr std::int32_t kSettingsVersion = 2;
+
 std::string FormatKeptSettings(const KeptSettings& settings)
 {
-    return std::string(kSettingsHeader) + " " + std::to_string(kVersion) + "\nmuted " + (settings.muted ? "1" : "0") +
-           "\nfullscreen " + (settings.fullscreen ? "1" : "0") + "\nend\n";
+    const char* language = !settings.language                          ? "system"
+                           : *settings.language == Language::kEnglish ? "en"
+                                                                        : "ja";
+    return std::string(kSettingsHeader) + " " + std::to_string(kSettingsVersion) + "\nmuted " +
+           (settings.muted ? "1" : "0") + "\nfullscreen " + (settings.fullscreen ? "1" : "0") + "\nlanguage " +
+           language + "\nend\n";
 }
 
 bool ParseKeptSettings(std::string_view text, KeptSettings* out, std::string* why)
@@ -223,13 +230,29 @@ bool ParseKeptSettings(std::string_view text, KeptSettings* out, std::string* wh
         return false;
     }
     std::vector<std::string_view> lines;
-    if (!Lines(text, &lines, why) || !Header(lines, kSettingsHeader, why, kVersion, kVersion)) return false;
+    std::int32_t version = 0;
+    if (!Lines(text, &lines, why) || !Header(lines, kSettingsHeader, why, kVersion, kSettingsVersion, &version)) {
+        return false;
+    }
     std::int32_t muted = 0;
     std::int32_t fullscreen = 0;
     if (!NumberField(lines, 1, "muted", 0, 1, &muted, why)) return false;
     if (!NumberField(lines, 2, "fullscreen", 0, 1, &fullscreen, why)) return false;
-    if (!Ending(lines, 3, why)) return false;
+    std::optional<Language> language;
+    std::size_t end = 3;
+    if (version >= 2) {
+        std::vector<std::string_view> values;
+        if (!Field(lines, 3, "language", &values, why)) return false;
+        if (values.size() != 1 || (values[0] != "system" && values[0] != "ja" && values[0] != "en")) {
+            *why = "language is none of system, ja, en";
+            return false;
+        }
+        if (values[0] != "system") language = values[0] == "en" ? Language::kEnglish : Language::kJapanese;
+        end = 4;
+    }
+    if (!Ending(lines, end, why)) return false;
     out->muted = muted == 1;
     out->fullscreen = fullscreen == 1;
+    out->language = language;
     return true;
 }

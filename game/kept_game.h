@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/board_model.h"
+#include "game/texts.h"
 
 // Larger kept files are refused unread; a game would need tens of thousands of moves to reach it.
 constexpr std::size_t kKeptGameLimit = 64 * 1024;
@@ -71,6 +73,8 @@ bool ReplayKeptGame(const KeptGame& game, KeptBoard* board, std::string* why);
 struct KeptSettings {
     bool muted = false;
     bool fullscreen = false;
+    // The language the player chose on the title; none: the system's.
+    std::optional<Language> language;
 };
 
 std::string FormatKeptSettings(const KeptSettings& settings);

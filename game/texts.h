@@ -51,6 +51,7 @@ enum class Text : std::uint8_t {
     kCreditsTapBack,
     kYes,                 // the questions' answers
     kNo,
+    kOtherLanguage,       // the title's language button: the other language's own name
     kCount
 };
 

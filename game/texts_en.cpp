@@ -46,6 +46,7 @@ const char* const kEnglishTexts[] = {
     "Tap to return to the title",
     "Yes",
     "No",
+    "日本語",
 };
 
 // One text for every name, in the order of Text.

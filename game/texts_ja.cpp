@@ -46,6 +46,7 @@ const char* const kJapaneseTexts[] = {
     "タップしてタイトルに戻る",
     "はい",
     "いいえ",
+    "English",
 };
 
 // One text for every name, in the order of Text.

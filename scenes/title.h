@@ -9,6 +9,8 @@
 
 // The menu's entries, "ゲームスタート" then "クレジット", each 256 wide and 64 high.
 inline constexpr std::array<MenuBox, 2> kTitleMenuBoxes = {{{192, 352, 448, 416}, {192, 416, 448, 480}}};
+// The language button, top right, clear of the logo: shown where the choice can be kept.
+inline constexpr MenuBox kLanguageBox = {528, 16, 624, 48};
 
 class sTitle : public Scene {
 public:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,20 +255,33 @@ TEST(KeptGame, SettingsRoundTripAndRefuseBadFiles)
 {
     for (const bool muted : {false, true}) {
         for (const bool fullscreen : {false, true}) {
-            KeptSettings read;
-            std::string why;
-            ASSERT_TRUE(ParseKeptSettings(FormatKeptSettings({muted, fullscreen}), &read, &why)) << why;
-            EXPECT_EQ(read.muted, muted);
-            EXPECT_EQ(read.fullscreen, fullscreen);
+            for (const std::optional<Language> language :
+                 {std::optional<Language>(), std::optional(Language::kJapanese), std::optional(Language::kEnglish)}) {
+                KeptSettings read;
+                std::string why;
+                ASSERT_TRUE(ParseKeptSettings(FormatKeptSettings({muted, fullscreen, language}), &read, &why)) << why;
+                EXPECT_EQ(read.muted, muted);
+                EXPECT_EQ(read.fullscreen, fullscreen);
+                EXPECT_EQ(read.language, language);
+            }
         }
     }
-    const std::string good = FormatKeptSettings({true, false});
-    for (const std::string& bad : {std::string(), good.substr(0, 20), Replace(good, "muted 1", "muted 2"),
-                                   Replace(good, "settings 1", "settings 9"), good + "\n"}) {
+    // A file from before the language was kept still reads, as one with no choice made.
+    KeptSettings old;
+    std::string why;
+    ASSERT_TRUE(ParseKeptSettings("quorenta-settings 1\nmuted 1\nfullscreen 0\nend\n", &old, &why)) << why;
+    EXPECT_TRUE(old.muted);
+    EXPECT_FALSE(old.language.has_value());
+
+    const std::string good = FormatKeptSettings({true, false, Language::kEnglish});
+    for (const std::string& bad :
+         {std::string(), good.substr(0, 20), Replace(good, "muted 1", "muted 2"), Replace(good, "settings 2", "settings 9"),
+          Replace(good, "language en", "language fr"), Replace(good, "language en", "language"),
+          Replace(good, "settings 2", "settings 1"), good + "\n"}) {
         KeptSettings read;
-        std::string why;
-        EXPECT_FALSE(ParseKeptSettings(bad, &read, &why)) << bad;
-        EXPECT_FALSE(why.empty());
+        std::string reason;
+        EXPECT_FALSE(ParseKeptSettings(bad, &read, &reason)) << bad;
+        EXPECT_FALSE(reason.empty());
     }
 }
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kit/platform/memory.h"
+#include "kit/platform/program_folder.h"
 #include "kit/platform/sdl/scale_smooth.h"
 #include "kit/platform/worker_thread.h"
 
@@ -88,3 +91,46 @@ TEST(ScaleSmooth, AnEdgeBlendsOnlyWhereItLies)
 }
 
 }  // namespace
+
+// The language a Linux desktop asks for, as gettext reads it.
+TEST(PlayerLanguage, JapaneseWhereTheLocaleOrLanguageListAsksForIt)
+{
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        bool japanese;
+    } cases[] = {
+        {"", "", "", "", false},                            // nothing set: C
+        {"", "", "ja_JP.UTF-8", "", true},
+        {"", "", "en_GB.UTF-8", "", false},
+        {"", "ja_JP.UTF-8", "en_GB.UTF-8", "", true},       // messages before the whole locale
+        {"en_US.UTF-8", "ja_JP.UTF-8", "", "", false},      // LC_ALL before both
+        {"", "", "en_GB.UTF-8", "ja:en", true},             // LANGUAGE's first choice
+        {"", "", "ja_JP.UTF-8", "en_GB:ja", false},
+        {"", "", "C.UTF-8", "ja", false},                   // ignored over plain C
+        {"", "", "", "ja", false},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    std::string saved[4];
+    bool wasSet[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* value = std::getenv(names[i]);
+        wasSet[i] = value != nullptr;
+        if (value) saved[i] = value;
+    }
+    for (const auto& c : cases) {
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang, c.language};
+        for (int i = 0; i < 4; ++i) setenv(names[i], values[i], 1);
+        EXPECT_EQ(kit::PlayerReadsJapanese(), c.japanese)
+            << c.lcAll << " | " << c.lcMessages << " | " << c.lang << " | " << c.language;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (wasSet[i]) {
+            setenv(names[i], saved[i].c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+}

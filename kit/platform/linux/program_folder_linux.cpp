@@ -19,12 +19,21 @@ std::filesystem::path ProgramFolder()
 
 bool PlayerReadsJapanese()
 {
-    // The first of these that is set decides, as for any program's messages.
+    // As gettext chooses any program's messages: the messages' locale is the first of these that
+    // is set, and LANGUAGE's first choice comes before it unless that locale is plain C.
+    const char* locale = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return std::strncmp(value, "ja", 2) == 0;
+        if (value && *value) {
+            locale = value;
+            break;
+        }
     }
-    return false;
+    const bool plain = !locale || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
+                       std::strcmp(locale, "POSIX") == 0;
+    const char* choices = std::getenv("LANGUAGE");
+    if (!plain && choices && *choices) return std::strncmp(choices, "ja", 2) == 0;
+    return locale && std::strncmp(locale, "ja", 2) == 0;
 }
 
 void ShowStartProblem(const std::string& caption, const std::string& text)
