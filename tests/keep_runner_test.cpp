@@ -413,7 +413,7 @@ TEST_F(KeptGameRunner, SettingsComeBackAtTheNextStart)
     const std::string state = ShellQuote((dir_ / "state").string());
     Run("--input " + ShellQuote(Write("keys.txt", "0 5 635 0\n3 key M\n4 key F11\n").string()) +
         " --frames 10 --state " + state);
-    EXPECT_EQ(ReadFileBytes(dir_ / "state" / "settings.txt"), "quorenta-settings 1\nmuted 1\nfullscreen 1\nend\n");
+    EXPECT_EQ(ReadFileBytes(dir_ / "state" / "settings.txt"), "quorenta-settings 2\nmuted 1\nfullscreen 1\nlanguage system\nend\n");
     Run("--frames 2 --state " + state + " --events " + ShellQuote((dir_ / "events").string()));
     const std::vector<std::string> events = ReadLines(dir_ / "events");
     EXPECT_NE(std::find(events.begin(), events.end(), "0 mute on"), events.end());
@@ -607,7 +607,7 @@ TEST_F(KeptGameRunner, LinksAndFifosInTheStoreNeverHangNorRedirectTheGame)
         ASSERT_TRUE(ParseKeptGame(ReadFileBytes(state / "game.txt"), &PictureThere, &game, &board, &why)) << why;
         EXPECT_EQ(game.moves, KeptMoves(plan.turns, 3));
         EXPECT_FALSE(fs::is_symlink(state / "game.txt"));
-        EXPECT_EQ(ReadFileBytes(state / "settings.txt"), "quorenta-settings 1\nmuted 1\nfullscreen 0\nend\n");
+        EXPECT_EQ(ReadFileBytes(state / "settings.txt"), "quorenta-settings 2\nmuted 1\nfullscreen 0\nlanguage system\nend\n");
         if (fs::exists(theirs)) {
             EXPECT_TRUE(ReadFileBytes(theirs) == keptText || ReadFileBytes(theirs) == "theirs\n");
         }

@@ -155,6 +155,47 @@ TEST_F(ReplayRunner, LangShowsThePicturesWithWordsInThatLanguage)
     }
 }
 
+// The title's language button (top right) where a store keeps the choice: by mouse or keys it
+// switches at once, and the next start comes back in the language chosen.
+TEST_F(ReplayRunner, TitleLanguageButtonSwitchesAtOnceAndIsKeptWhereAStoreIs)
+{
+    const struct {
+        const char* name;
+        const char* input;
+    } hands[] = {{"mouse", "10 576 32 0\n11 576 32 1\n14 576 32 0\n"}, {"keys", "10 key Up\n11 key Up\n12 key Return\n"}};
+    for (const auto& hand : hands) {
+        SCOPED_TRACE(hand.name);
+        const fs::path state = dir_ / (std::string("state-") + hand.name);
+        const fs::path input = Write("choose.txt", hand.input);
+        const fs::path log = dir_ / "choose.events";
+        const fs::path shot = dir_ / "english-title.png";
+        Outcome outcome = RunReplay("--input " + input.string() + " --frames 30 --events " + log.string() +
+                                    " --shot 29:" + shot.string() + " --state " + state.string());
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        const std::string events = ReadFileBytes(log);
+        EXPECT_NE(events.find("0 caption クォレンタ\n"), std::string::npos) << events;
+        EXPECT_NE(events.find(" caption Quorenta\n"), std::string::npos) << events;
+        EXPECT_NE(ReadFileBytes(state / "settings.txt").find("\nlanguage en\n"), std::string::npos);
+
+        // The next start: English from its first frame, unless --lang says otherwise.
+        outcome = RunReplay("--frames 2 --events " + log.string() + " --state " + state.string());
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(ReadFileBytes(log).find("0 caption Quorenta\n"), std::string::npos) << ReadFileBytes(log);
+        EXPECT_EQ(ReadFileBytes(log).find("クォレンタ"), std::string::npos) << ReadFileBytes(log);
+        outcome = RunReplay("--frames 2 --lang ja --events " + log.string() + " --state " + state.string());
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(ReadFileBytes(log).find("0 caption クォレンタ\n"), std::string::npos) << ReadFileBytes(log);
+    }
+
+    // With no store there is no button: the same input leaves every frame as it was.
+    const fs::path input = Write("choose.txt", hands[0].input);
+    const fs::path with = dir_ / "with.png";
+    const fs::path without = dir_ / "without.png";
+    ASSERT_EQ(RunReplay("--input " + input.string() + " --frames 30 --shot 29:" + with.string()).status, 0);
+    ASSERT_EQ(RunReplay("--frames 30 --shot 29:" + without.string()).status, 0);
+    EXPECT_EQ(ReadFileBytes(with), ReadFileBytes(without));
+}
+
 TEST_F(ReplayRunner, FramesLimitAndCloseEndTheRunWithStatusZero)
 {
     const fs::path log = dir_ / "events.txt";

@@ -230,8 +230,10 @@ protected:
                                                                            {"QUORENTA_SEED", std::to_string(kSeed)},
                                                                            {"SDL_AUDIODRIVER", audioDriver},
                                                                            {"QUORENTA_DEBUG", "1"},
+                                                                           // Japanese, as the runner plays
+                                                                           {"LANG", "ja_JP.UTF-8"},
                                                                            {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + suppressions.string()}},
-                                        std::vector<std::string>{"QUORENTA_TEST_GAME", "SDL_VIDEODRIVER"},
+                                        std::vector<std::string>{"QUORENTA_TEST_GAME", "SDL_VIDEODRIVER", "LC_ALL", "LC_MESSAGES", "LANGUAGE"},
                                         dir_ / "game.log", fs::path(QUORENTA_SOURCE_DIR));
         std::string found;
         ASSERT_EQ(Xdo("search --sync --pid " + std::to_string(game_->Pid()), &found), 0)
@@ -484,7 +486,7 @@ std::map<std::string, std::vector<std::uint32_t>> CreditsScreens(const fs::path&
     WriteFileBytes(dir / "credits.txt", "10 tap 320 450 1\n80 tap 320 300 1\n");
     const std::string command = ReplayCommand("--input " + ShellQuote((dir / "credits.txt").string()) + " --frames 120" +
                                               ShotOption(70, dir / "credits.ref.png") +
-                                              ShotOption(120, dir / "credits-closed.ref.png"));
+                                              ShotOption(120, dir / "credits-closed.ref.png") + ReferenceState(dir));
     std::string output;
     if (RunCommand(command, &output) != 0) ADD_FAILURE() << command << "\n" << output;
     return {{"credits", ReadPngRgb(dir / "credits.ref.png")}, {"credits-closed", ReadPngRgb(dir / "credits-closed.ref.png")}};
@@ -560,7 +562,7 @@ std::vector<std::vector<std::vector<std::uint32_t>>> StepScreens(const std::vect
 // The headless picture of the title, settled.
 std::vector<std::uint32_t> TitleScreen(const fs::path& dir)
 {
-    const std::string command = ReplayCommand("--frames 60" + ShotOption(59, dir / "title.ref.png"),
+    const std::string command = ReplayCommand("--frames 60" + ShotOption(59, dir / "title.ref.png") + ReferenceState(dir),
                                               "QUORENTA_SEED=" + std::to_string(kSeed));
     std::string output;
     if (RunCommand(command, &output) != 0) ADD_FAILURE() << command << "\n" << output;

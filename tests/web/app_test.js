@@ -33,7 +33,10 @@ function nativeShots(work) {
   const run = (lines, frames, shots, env) => {
     const input = path.join(work, 'native.input');
     fs.writeFileSync(input, lines.join('\n') + '\n');
-    const args = ['--input', input, '--frames', String(frames)];
+    // A store of its own, as the page has one: both show what a store brings (the language button).
+    const state = path.join(work, 'native-state');
+    fs.rmSync(state, { recursive: true, force: true });
+    const args = ['--input', input, '--frames', String(frames), '--state', state];
     for (const [frame, name] of shots) args.push('--shot', `${frame}:${path.join(work, name)}`);
     execFileSync(nativeRunner, args, { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed), ...env } });
   };

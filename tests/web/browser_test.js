@@ -29,10 +29,19 @@ const rest = [5, 635];
 const barHeight = 64;  // the status bar: its clock and counter run on the page's own time
 
 // ---- the native runner's frames ----------------------------------------------------------------
+// The page keeps its games in the browser's store, empty at its start: the runner it is compared
+// with gets a store of its own too, so that both show what a store brings (the language button).
+function freshState(work, name) {
+  const dir = path.join(work, `state-${name}`);
+  fs.rmSync(dir, { recursive: true, force: true });
+  return ['--state', dir];
+}
+
 function nativeShots(work) {
   const titleInput = path.join(work, 'title.input');
   fs.writeFileSync(titleInput, '0 -1 -1 0\n');
-  execFileSync(nativeRunner, ['--input', titleInput, '--frames', '60', '--shot', `60:${work}/title.png`],
+  execFileSync(nativeRunner, ['--input', titleInput, '--frames', '60', '--shot', `60:${work}/title.png`,
+                              ...freshState(work, 'title')],
                { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed) } });
   // Straight into the same game: the shuffle depends only on the seed.
   const [hx, hy] = hexagon;
@@ -42,7 +51,8 @@ function nativeShots(work) {
     `229 ${hx} ${hy} 1`, `230 ${hx} ${hy} 0`, '231 -1 -1 0',
     `269 ${hx} ${hy} 2`, `270 ${hx} ${hy} 0`, '271 -1 -1 0', ''].join('\n'));
   execFileSync(nativeRunner, ['--input', gameInput, '--frames', '300', '--shot', `220:${work}/before.png`,
-                              '--shot', `260:${work}/left.png`, '--shot', `300:${work}/right.png`],
+                              '--shot', `260:${work}/left.png`, '--shot', `300:${work}/right.png`,
+                              ...freshState(work, 'game')],
                { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed), QUORENTA_TEST_GAME: '0:0' } });
   const read = (name) => readPng(path.join(work, name)).rgba;
   return { title: read('title.png'), before: read('before.png'), left: read('left.png'), right: read('right.png') };
@@ -80,7 +90,7 @@ function nativeWalk(work) {
     for (let k = 0; k < count; k++) args.push('--shot', `${frame - count + k}:${work}/walk-${i}-${k}.png`);
   });
   fs.writeFileSync(input, lines.join('\n') + '\n');
-  execFileSync(nativeRunner, [...args, '--frames', String(frame)],
+  execFileSync(nativeRunner, [...args, '--frames', String(frame), ...freshState(work, 'walk')],
                { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed) } });
   return walkSteps.map((step, i) => Array.from({ length: step.pulse ? 40 : 1 },
                                                (_, k) => readPng(path.join(work, `walk-${i}-${k}.png`)).rgba));

@@ -123,7 +123,9 @@ check_install_and_start() {
     window=$(timeout 20 xdotool search --sync --pid "$game" | head -1) ||
         fail "no game window; the game said: $(cat "$work/game.log")"
     [ "$(readlink "/proc/$game/cwd")" = /usr/share/games/quorenta ] || fail "the game does not run in its data directory"
-    build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png"
+    # With no locale in its environment the game plays English, and it has a store in HOME: the
+    # runner draws the same with --lang en and a store of its own.
+    build-deb/quorenta-replay --frames 120 --shot "120:$work/runner.png" --lang en --state "$work/runner-state"
     # The title as the runner draws it, looked for until it shows: a loaded machine may take a
     # while to draw the window's first frames.
     local _

@@ -8,7 +8,7 @@
 #   and ends with status 1;
 # - the installer, silent (/S), puts the game under %LOCALAPPDATA%\Programs\Quorenta with a
 #   Start-menu shortcut クォレンタ and an Apps & features entry; the shortcut starts the game
-#   (window captioned クォレンタ, status 0 when Escape ends it on the title); with the prefix at
+#   (window captioned クォレンタ, or Quorenta where Wine is not Japanese; status 0 when Escape ends it on the title); with the prefix at
 #   144 dpi the window's inside is 960 x 960; the silent uninstaller leaves nothing behind.
 #
 # Needs Xvfb, xdotool, unzip and WINEPREFIX set to a prefix of its own (the test switches the
@@ -73,8 +73,9 @@ start() {
 # The window captioned クォレンタ, once it shows.
 window() {
     local w
-    w=$(timeout 60 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n 1) || true
-    [ -n "$w" ] || fail "no window captioned $caption"
+    # The game's own window speaks Wine's language; the missing-data box is always クォレンタ.
+    w=$(timeout 60 xdotool search --sync --onlyvisible --name "^($caption|Quorenta)\$" | head -n 1) || true
+    [ -n "$w" ] || fail "no window captioned $caption or Quorenta"
     echo "$w"
 }
 # ends STATUS: waits up to 20 s for the program to end with STATUS.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows game in a real window under Wine and Xvfb: the 640 x 640 window captioned "クォレンタ"
-# shows the same title and, after a click, the same credits as the headless runner; a click closes
-# them, and the close button on Wine's title bar ends the game with exit status 0.
+# (or "Quorenta", where Wine's language is not Japanese) shows the same title and, after a click,
+# the same credits as the headless runner; a click closes them, and the close button on Wine's
+# title bar ends the game with exit status 0.
 #
 #   tools/windows/wine-window-test.sh GAME-EXE
 #
@@ -42,18 +43,23 @@ fail() {
 # No window manager: Wine then draws Windows' own frame, title bar and close button.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
-# The headless runner's title with the mouse at rest, and its credits opened by a click on
-# "クレジット", to compare the window's inside with.
-printf '0 5 635 0\n9 320 448 1\n10 320 448 0\n11 5 635 0\n' > "$work/clicks.txt"
-build/quorenta-replay --input "$work/clicks.txt" --frames 150 --shot "8:$work/title.png" \
-    --shot "150:$work/credits-open.png" >/dev/null
-
 # Started from elsewhere, as a shortcut would: the game finds res/ beside the exe itself.
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$wine" "$exe") >"$work/game.log" 2>&1 &
 game_pid=$!
 
-window=$(timeout 60 xdotool search --sync --name "^$caption\$" | head -n 1) || true
-[ -n "$window" ] || fail "no window captioned $caption"
+window=$(timeout 60 xdotool search --sync --name "^($caption|Quorenta)\$" | head -n 1) || true
+[ -n "$window" ] || fail "no window captioned $caption or Quorenta"
+# The game speaks the language of Wine's user interface, which follows this machine's locale.
+lang=ja
+[ "$(xdotool getwindowname "$window")" != Quorenta ] || lang=en
+echo "wine-window-test: the game plays in $lang"
+
+# The headless runner's title with the mouse at rest, and its credits opened by a click on the
+# credits entry, to compare the window's inside with: in the same language, and with a store of
+# its own as the game has one.
+printf '0 5 635 0\n9 320 448 1\n10 320 448 0\n11 5 635 0\n' > "$work/clicks.txt"
+build/quorenta-replay --input "$work/clicks.txt" --frames 150 --shot "8:$work/title.png" \
+    --shot "150:$work/credits-open.png" --lang "$lang" --state "$work/reference-state" >/dev/null
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT of the whole frame
 # The frame: equal borders left, right and below, the title bar above.
@@ -85,7 +91,7 @@ click() { move "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.1; xdotool mou
 move 5 635
 await shown title || fail "the window's title differs from the headless runner's ($(compare -metric AE "$work/shown.png" "$work/title.png" null: 2>&1) pixels)"
 
-click 320 448  # クレジット
+click 320 448  # the credits
 move 5 635
 await credits credits-open || fail "the credits differ from the headless runner's"
 sleep 0.5
