@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
   web_start: function() {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     if (!canvas || !canvas.getContext) return 0;
-    // Setting the size, even to the same one, would throw away what page_start.js prepared.
+    // Setting the size, even to the same one, would throw away what page.js prepared.
     if (canvas.width != 640) canvas.width = 640;
     if (canvas.height != 640) canvas.height = 640;
     var ctx = canvas.getContext('2d', {alpha: false});
@@ -56,7 +56,7 @@ mergeInto(LibraryManager.library, {
         var AudioContextClass = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextClass) return;
         try {
-          var early = Module['quorentaAudio'];  // made while the page loaded (page_start.js)
+          var early = Module['quorentaAudio'];  // made while the page loaded (page.js)
           web.audio = early && early.sampleRate == web.wantAudio && early.state != 'closed' ? early :
               new AudioContextClass({sampleRate: web.wantAudio, latencyHint: 'interactive'});
         } catch (err) {
@@ -147,6 +147,12 @@ mergeInto(LibraryManager.library, {
       webFeed(web, function() { _quorenta_web_mute(); });
     };
     web.quit = function() { webFeed(web, function() { _quorenta_web_quit(); }); };
+    // 一つ戻す as U (a click on the game's own button), 完成形を見る held as P: a press and its
+    // release, each in its frame.
+    web.undo = function() { webFeed(web, function() { _quorenta_web_click_point(); }, 'down'); };
+    web.peek = function(down) {
+      webFeed(web, function() { _quorenta_web_rest_point(down ? 1 : 0); }, down ? 'down' : 'up');
+    };
     // Tab from the page's last button back into the game: on to its first thing, as Tab there goes.
     web.tabIn = function() {
       webFeed(web, function() {
@@ -208,11 +214,11 @@ mergeInto(LibraryManager.library, {
     HEAP32[(state >> 2) + 2] = y;
   },
 
-  web_page_state__sig: 'viii',
-  web_page_state: function(muted, canQuit, tabLeaves) {
+  web_page_state__sig: 'viiiii',
+  web_page_state: function(muted, canQuit, tabLeaves, canUndo, canPeek) {
     var web = Module['quorentaWeb'];
     if (web) web.tabLeaves = !!tabLeaves;
-    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit);
+    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit, !!canUndo, !!canPeek);
   },
 
   web_set_caption__sig: 'vi',
@@ -587,7 +593,60 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  $webLateStartOne__deps: ['$FS', '$webLateSign', '$webLateGet'],
+  // A sound the page has as Opus (Module.quorentaPackedSounds): decoded by the browser's own
+  // decoder, off the page's thread, and handed to the game as the WAV it names (32-bit float at the
+  // decoder's rate, so nothing is lost again). Where the browser cannot decode it, the WAV itself.
+  $webLateSound__deps: ['$webLateGet', '$webWavBytes'],
+  $webLateSound: function(web, name, packed) {
+    // The audio context made while the page loaded (page.js) decodes, suspended or not: making
+    // another would hold the page for a long moment.
+    var decoder = web.audio || Module['quorentaAudio'];
+    if (!decoder || !decoder.decodeAudioData) {
+      var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      if (!Offline) return webLateGet(web, locateFile(name));
+      decoder = web.soundDecoder = web.soundDecoder || new Offline(1, 1, 48000);
+    }
+    return webLateGet(web, locateFile(packed)).then(function(bytes) {
+      if (Module['onFileFetched']) Module['onFileFetched'](packed, bytes);  // kept offline (page.js)
+      return new Promise(function(resolve, reject) {
+        // The decoder takes the buffer it is given: a copy of its own.
+        var promise = decoder.decodeAudioData(bytes.slice().buffer, resolve, reject);
+        if (promise && promise.catch) promise.catch(reject);
+      });
+    }).then(webWavBytes, function() { return webLateGet(web, locateFile(name)); });
+  },
+
+  $webWavBytes: function(audio) {
+    var channels = audio.numberOfChannels, frames = audio.length, size = frames * channels * 4;
+    var bytes = new Uint8Array(44 + size);
+    var view = new DataView(bytes.buffer);
+    var tag = function(at, text) { for (var i = 0; i < 4; i++) bytes[at + i] = text.charCodeAt(i); };
+    tag(0, 'RIFF');
+    view.setUint32(4, 36 + size, true);
+    tag(8, 'WAVE');
+    tag(12, 'fmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 3, true);  // IEEE float
+    view.setUint16(22, channels, true);
+    view.setUint32(24, audio.sampleRate, true);
+    view.setUint32(28, audio.sampleRate * channels * 4, true);
+    view.setUint16(32, channels * 4, true);
+    view.setUint16(34, 32, true);
+    tag(36, 'data');
+    view.setUint32(40, size, true);
+    var samples = new Float32Array(bytes.buffer, 44, frames * channels);  // the page's byte order is little-endian
+    if (channels == 1) {
+      samples.set(audio.getChannelData(0));
+    } else {
+      for (var c = 0; c < channels; c++) {
+        var data = audio.getChannelData(c);
+        for (var i = 0; i < frames; i++) samples[i * channels + c] = data[i];
+      }
+    }
+    return bytes;
+  },
+
+  $webLateStartOne__deps: ['$FS', '$webLateSign', '$webLateGet', '$webLateSound'],
   $webLateStartOne: function(web, name, tries) {
     var late = web.late;
     if (late.state[name] != 'coming') return;
@@ -615,7 +674,12 @@ mergeInto(LibraryManager.library, {
         if (Module['onLateFilesDone']) Module['onLateFilesDone']();
       }
     }
-    webLateGet(web, locateFile(name)).then(function(bytes) {
+    var packed = (Module['quorentaPackedSounds'] || {})[name];
+    var got = packed ? webLateSound(web, name, packed) : webLateGet(web, locateFile(name)).then(function(bytes) {
+      if (Module['onFileFetched']) Module['onFileFetched'](name, bytes);  // kept offline (page.js)
+      return bytes;
+    });
+    got.then(function(bytes) {
       var slash = name.lastIndexOf('/');
       if (slash > 0) FS.mkdirTree('/' + name.slice(0, slash));
       FS.writeFile('/' + name, bytes, {canOwn: true});
