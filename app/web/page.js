@@ -139,12 +139,13 @@ var Module = (function () {
   // all again (sw.js).
   var handing = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol) && !!window.caches &&
       !navigator.serviceWorker.controller;
+  var scope = new URL('./', location.href).href;
+  var handOverCache = 'quorenta fetched ' + scope;
   var handed = [];
   function handOver(name, body) {
     if (!handing) return;
-    var scope = new URL('./', location.href).href;
     var response = body instanceof Response ? body : new Response(body);  // a copy, made now
-    handed.push(caches.open('quorenta fetched ' + scope).then(function (cache) {
+    handed.push(caches.open(handOverCache).then(function (cache) {
       return cache.put(new URL(name, scope).href, response);
     }).catch(function () {}));
   }
@@ -333,6 +334,12 @@ var Module = (function () {
     },
     onLateFilesDone: keepOffline,
     onFileFetched: handOver,
+    // The files fetched after the first frame are put into the hand-over cache by the game's fetch
+    // worker, off this thread; each one's promise settles once it is there.
+    handOverCache: handing ? handOverCache : '',
+    onFileHanded: function (kept) {
+      handed.push(kept);
+    },
     onStorageRefused: storageRefused,
     // The game says when the sound is muted, when its quit question can be asked (in play), and
     // when its undo and finished picture act.
