@@ -1,4 +1,4 @@
-// The page around the game in Debian's Chromium: laid out before its script runs, files that fail named and fetched again, storage that cannot keep said once.
+// The page around the game in Debian's Chromium: laid out before its script runs, its sounds decoded to the WAVs they stand for, files that fail named and fetched again, storage that cannot keep said once.
 //
 //   node tests/web/page_test.js SITE_DIR
 //
@@ -28,6 +28,25 @@ const boxes = (page) => page.evaluate(() => {
   }
   return out;
 });
+
+// A WAV's channels, rate, sample frames and loudest sample (16-bit PCM), from its chunks.
+function wavInfo(bytes) {
+  const b = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.length);
+  assert.equal(b.toString('ascii', 0, 4) + b.toString('ascii', 8, 12), 'RIFFWAVE');
+  let at = 12, format = null;
+  while (at + 8 <= b.length) {
+    const id = b.toString('ascii', at, at + 4), size = b.readUInt32LE(at + 4);
+    if (id === 'fmt ') format = { pcm: b.readUInt16LE(at + 8), channels: b.readUInt16LE(at + 10), rate: b.readUInt32LE(at + 12), bits: b.readUInt16LE(at + 22) };
+    if (id === 'data') {
+      assert.ok(format && format.pcm === 1 && format.bits === 16, `16-bit PCM: ${JSON.stringify(format)}`);
+      let loudest = 0;
+      for (let i = at + 8; i + 1 < at + 8 + size; i += 2) loudest = Math.max(loudest, Math.abs(b.readInt16LE(i)));
+      return { channels: format.channels, rate: format.rate, frames: size / 2 / format.channels, loudest };
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw new Error('no data chunk');
+}
 
 async function main() {
   const started = Date.now();
@@ -140,6 +159,31 @@ async function main() {
     await probe.waitFrames(20);
     const byGame = (await probe.web(`w.events.slice(${from})`)).map((e) => e.replace(/^\d+ /, ''));
     assert.deepEqual(byPage, byGame, 'the events of 一つ戻す and of a tap on the game\'s own');
+
+    // ---- the sounds, fetched as Opus, reach the game as WAVs as long as those they were made from,
+    // decoded in the fetch worker or, without one, on the page ----------------------------------
+    stage = 'sounds';
+    for (const way of ['worker', 'page']) {
+      const sounds = await context.newPage();
+      if (way === 'page') await sounds.addInitScript(() => Object.defineProperty(window, 'Worker', { value: undefined }));
+      await sounds.goto(address);
+      await gameProbe(sounds).waitWeb('w.late && w.late.done', 60000);
+      const got = await sounds.evaluate(() => Object.keys(Module.quorentaPackedSounds).map((name) => {
+        const bytes = FS.readFile('/' + name);
+        let text = '';
+        for (let at = 0; at < bytes.length; at += 8192) text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+        return [name, text];
+      }));
+      assert.equal(got.length, 6);
+      for (const [name, text] of got) {
+        const wav = wavInfo(Buffer.from(text, 'latin1')), source = wavInfo(fs.readFileSync(path.join(site, name)));
+        const frames = source.frames * wav.rate / source.rate;
+        assert.ok(wav.channels === source.channels && Math.abs(wav.frames - frames) <= 1,
+                  `${name} by the ${way}: ${JSON.stringify(wav)}, made from ${JSON.stringify(source)}`);
+        assert.ok(wav.loudest > source.loudest / 2, `${name} by the ${way} is not silent: ${wav.loudest}`);
+      }
+      await sounds.close();
+    }
 
     // ---- a file that fails is named, with what to try, and its button fetches it again ------
     stage = 'missing file';
