@@ -536,7 +536,8 @@ mergeInto(LibraryManager.library, {
           '  var copy = r.clone();',
           '  Promise.resolve().then(function() { return caches.open(cache); })',
           '    .then(function(c) { return c.put(url, copy); })',
-          '    .then(function() { postMessage({id: id, kept: true}); }, function() { postMessage({id: id, kept: true}); });',
+          '    .catch(function() {})',
+          '    .then(function() { postMessage({id: id, kept: true}); });',
           '}',
           'function sound(id, url, cache) {',
           '  fetch(url).then(function(r) {',
@@ -544,7 +545,8 @@ mergeInto(LibraryManager.library, {
           '    keep(id, cache, url, r);',
           '    return r.arrayBuffer();',
           '  }).then(function(packed) {',
-          '    return Promise.resolve().then(function() { return opusWav(new Uint8Array(packed), wavHeader); }).then(function(wav) {',
+          '    var decoded = Promise.resolve().then(function() { return opusWav(new Uint8Array(packed), wavHeader); });',
+          '    return decoded.then(function(wav) {',
           '      postMessage({id: id, packed: packed, wav: wav.buffer}, [packed, wav.buffer]);',
           '    }, function() {',
           '      postMessage({id: id, packed: packed}, [packed]);',
@@ -679,7 +681,8 @@ mergeInto(LibraryManager.library, {
   $webOpusWav: function(bytes, wavHeader) {
     var packets = [], pending = [], last = 0, at = 0;
     while (at + 27 <= bytes.length) {
-      if (String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]) != 'OggS') throw new Error('not Ogg');
+      var capture = String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+      if (capture != 'OggS') throw new Error('not Ogg');
       var page = new DataView(bytes.buffer, bytes.byteOffset + at, 27);
       var granule = page.getUint32(6, true) + page.getInt32(10, true) * 4294967296;  // -1: no packet ends here
       var count = bytes[at + 26], body = at + 27 + count;
