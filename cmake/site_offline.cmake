@@ -1,4 +1,4 @@
-# Writes the browser site's service worker (app/web/sw.js.in) with the list of every file the site holds.
+# Writes the browser site's service worker (app/web/sw.js.in) with the list of every file the site holds and their hashes.
 #
 #   cmake -DSITE=<site folder> -DTEMPLATE=<sw.js.in> -P cmake/site_offline.cmake
 #
@@ -7,14 +7,25 @@
 # changes any of them gives a new cache, one that changes none keeps the old.
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files sw.js)
+# A sound the page fetches as Opus: its WAV is only there for a browser that cannot decode that.
+foreach(f IN LISTS files)
+  if(f MATCHES "^(.*)\\.wav$")
+    if(EXISTS "${SITE}/${CMAKE_MATCH_1}.opus")
+      list(REMOVE_ITEM files ${f})
+    endif()
+  endif()
+endforeach()
 list(SORT files)
 file(READ "${TEMPLATE}" contents)
 set(summary "${contents}")
-set(SITE_FILES "\n  './'")
+# Each file with the SHA-256 of its contents, which the worker checks what it keeps against; the
+# folder's own address is its index.html.
+file(SHA256 "${SITE}/index.html" index_hash)
+set(SITE_FILES "\n  ['./', '${index_hash}']")
 foreach(f IN LISTS files)
   file(SHA256 "${SITE}/${f}" hash)
   string(APPEND summary "\n${f} ${hash}")
-  string(APPEND SITE_FILES ",\n  './${f}'")
+  string(APPEND SITE_FILES ",\n  ['./${f}', '${hash}']")
 endforeach()
 string(APPEND SITE_FILES ",\n")
 string(SHA256 version "${summary}")

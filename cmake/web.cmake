@@ -75,8 +75,30 @@ foreach(rel IN LISTS WEB_LATE)
   list(APPEND WEB_LATE_COPY COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORENTA_SITE}/${dir}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${rel} ${QUORENTA_SITE}/${dir}/)
 endforeach()
+# The page's sounds: Opus made from the WAVs by Debian's opusenc (a sixth of their weight), decoded
+# by the browser and handed to the game as the WAVs it names, so its event lines are the same.
+# The WAVs stay beside them for a browser that cannot decode Opus.
+find_program(QUORENTA_OPUSENC opusenc REQUIRED)
+set(WEB_PACKED_JS "")
+set(WEB_OPUS "")
+foreach(rel IN LISTS WEB_LATE)
+  if(NOT rel MATCHES "^(res/snd/.*)\\.wav$")
+    continue()
+  endif()
+  set(opus ${QUORENTA_WEB_OUT}/site/${CMAKE_MATCH_1}.opus)
+  get_filename_component(dir ${opus} DIRECTORY)
+  add_custom_command(OUTPUT ${opus}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    # A fixed stream serial number: the same file from every build.
+    COMMAND ${QUORENTA_OPUSENC} --quiet --bitrate 48 --serial 1 --padding 0 --discard-comments
+      ${CMAKE_SOURCE_DIR}/${rel} ${opus}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${rel}
+    VERBATIM)
+  list(APPEND WEB_OPUS ${opus})
+  string(APPEND WEB_PACKED_JS "  '${rel}': '${CMAKE_MATCH_1}.opus',\n")
+endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late_files.js CONTENT
-  "// The res/ files the page fetches after the first frame (cmake/web.cmake), most wanted first.\nModule['quorentaLateFiles'] = [\n${WEB_LATE_JS}];\n")
+  "// The res/ files the page fetches after the first frame (cmake/web.cmake), most wanted first, and the sounds it fetches as Opus.\nModule['quorentaLateFiles'] = [\n${WEB_LATE_JS}];\nModule['quorentaPackedSounds'] = {\n${WEB_PACKED_JS}};\n")
 add_executable(quorenta app/main.cpp)
 target_link_libraries(quorenta PRIVATE quorenta_core)
 target_link_options(quorenta PRIVATE
@@ -86,11 +108,10 @@ target_link_options(quorenta PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/font@/res/font"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/titleLogo.png@/res/img/titleLogo.png"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/quorenta-data.txt@/res/quorenta-data.txt"
-  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/late_files.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/kit/platform/web/page_start.js")
+  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/late_files.js")
 set_target_properties(quorenta PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE}
-  LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js;${CMAKE_SOURCE_DIR}/kit/platform/web/page_start.js")
+  LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js")
 
 add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
@@ -105,7 +126,7 @@ add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/CREDITS.md
     ${CMAKE_SOURCE_DIR}/res/font/OFL.txt ${QUORENTA_SITE}/credits/
-  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css
+  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS}
   COMMENT "Site in ${QUORENTA_SITE}")
 
 # The site as an installable app that plays offline: its manifest and icons, then the service

@@ -30,7 +30,12 @@ void sGameMain::PlayFrame()
     if (play.ShowsStatusBar()) {
         // The bar is drawn as it stood before its undo could start, with the count after it.
         const StatusBar::Look look = StatusBarLook();
-        if (play.Is(PlayState::kPlaying) && !quitting) StatusBar::OfferFocusActions(look.top);
+        if (play.Is(PlayState::kPlaying) && !quitting) {
+            // A click during a turn waits for it (DecideUndo); during an undo it finds nothing left.
+            const bool undoTakes = play.BeforeClear() && moves.HasLastMove() &&
+                                   !(look.animating && look.undoRunning);
+            StatusBar::OfferFocusActions(look.top, undoTakes);
+        }
         const StatusBar::Report report = StatusBar::Hits(look);
         DecideUndo(look, report);
         DrawStatusBar(look, report);

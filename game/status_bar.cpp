@@ -25,9 +25,10 @@ void Label(const BarButton& button, std::int32_t top, const char* text)
 
 }  // namespace
 
-void StatusBar::OfferFocusActions(std::int32_t top)
+void StatusBar::OfferFocusActions(std::int32_t top, bool undoTakes)
 {
     KitFocusAction(KIT_ACTION_CLICK_POINT, kUndoButton.CentreX(), kUndoButton.CentreY(top));
+    KitFocusActionUsable(KIT_ACTION_CLICK_POINT, undoTakes ? 1 : 0);
     KitFocusAction(KIT_ACTION_REST_POINT, kPictureButton.CentreX(), kPictureButton.CentreY(top));
 }
 

@@ -44,8 +44,9 @@ public:
         bool pictureHeld = false;   // the mouse rests on the finished-picture button
     };
 
-    // The keys for the two buttons click or rest on them as the mouse would.
-    static void OfferFocusActions(std::int32_t top);
+    // The keys for the two buttons click or rest on them as the mouse would; `undoTakes`: a click
+    // on the undo button would take a move back, now or once the running turn ends.
+    static void OfferFocusActions(std::int32_t top, bool undoTakes);
     static Report Hits(const Look& look);
     // drawUndoOutline outlines the hexagon the undo takes back, in the colour given.
     static void Draw(const Look& look, const Report& report, std::int32_t moveCount, std::int32_t playFrame,

@@ -76,6 +76,10 @@ int KitFocusTargets(int screen, const int* points, int count, int first);
 // Where KIT_ACTION_CLICK_POINT or KIT_ACTION_REST_POINT acts in this frame; on a frame that names
 // no point they do nothing.
 int KitFocusAction(int action, int x, int y);
+// Whether a press of KIT_ACTION_CLICK_POINT would do anything in this frame (a greyed-out button
+// would not); 1 unless the screen says otherwise after naming the point. A page's own button for
+// the action is usable exactly then.
+int KitFocusActionUsable(int action, int usable);
 // The screen takes Escape (and the pad's B) as "back" in this frame; 1 when one was pressed.
 int KitFocusBack();
 

@@ -12,6 +12,7 @@
 #include "game/shared_state.h"
 #include "app/scene_list.h"
 #include "game/game_main.h"
+#include "kit/input/focus_internal.h"
 #include "kit/kit.h"
 #include "tests/support/event_log.h"
 #include "tests/support/game_fixture.h"
@@ -226,6 +227,54 @@ TEST(NoTurnLost, AnUndoAskedForDuringARotationWaitsToo)
     EXPECT_EQ(game->Moves().MoveCount(), 0);
     stepper.Frames(40);
     EXPECT_EQ(game->Moves().LastRow(), -1);
+}
+
+// ---- what a page's own 一つ戻す and 完成形を見る may do -----------------------------------------
+
+// 一つ戻す is usable exactly while a click on the game's own would take a move back: after a
+// move, during its turn (the click waits for it), not during the undo nor after it.
+TEST(PageButtons, UndoUsableExactlyWhenAClickOnTheGamesOwnTakesAMoveBack)
+{
+    GameStepper stepper(1);
+    stepper.RunToPlay();
+    sGameMain* game = stepper.Game();
+    const auto undoUsable = [] { return kit::FocusActionUsable(KIT_ACTION_CLICK_POINT); };
+    stepper.Frame();  // the first frame of play names the points
+    EXPECT_FALSE(undoUsable()) << "before a move";
+    EXPECT_TRUE(kit::FocusActionUsable(KIT_ACTION_REST_POINT));
+    int ax = 0, ay = 0;
+    stepper.HexagonCentre(0, 0, &ax, &ay);
+    stepper.Click(ax, ay);
+    stepper.MoveMouse(5, 635);
+    stepper.Frame();
+    ASSERT_GE(game->Moves().AnimFrame(), 0);
+    EXPECT_TRUE(undoUsable()) << "during the turn";
+    stepper.Frames(15);
+    ASSERT_EQ(game->Moves().AnimFrame(), -1);
+    EXPECT_TRUE(undoUsable()) << "after the turn";
+    stepper.Click(568, 32);
+    stepper.Frame();
+    ASSERT_TRUE(game->Moves().RotIsUndo());
+    EXPECT_FALSE(undoUsable()) << "during the undo";
+    stepper.Frames(40);
+    EXPECT_FALSE(undoUsable()) << "after the undo";
+}
+
+// 完成形を見る held on the page rests the pointer on the game's own button while held.
+TEST(PageButtons, HeldFinishedPictureShowsItAsRestingOnTheGamesOwn)
+{
+    GameStepper stepper(1);
+    stepper.RunToPlay();
+    sGameMain* game = stepper.Game();
+    stepper.MoveMouse(5, 635);
+    stepper.Frames(2);
+    EXPECT_FALSE(game->ShowingSolution());
+    kit::FocusPageRest(true);
+    stepper.Frames(2);
+    EXPECT_TRUE(game->ShowingSolution());
+    kit::FocusPageRest(false);
+    stepper.Frames(2);
+    EXPECT_FALSE(game->ShowingSolution());
 }
 
 // ---- Escape on the menus -----------------------------------------------------------------------

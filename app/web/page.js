@@ -11,37 +11,52 @@ var Module = (function () {
   var soundButton = document.getElementById('page-sound');
   var fullButton = document.getElementById('page-fullscreen');
   var quitButton = document.getElementById('page-quit');
-  // Room for the row of buttons on each side of the centred frame: below it on an upright
-  // screen, beside it on a wide one.
-  var BAR_BELOW = 64;
-  var BAR_BESIDE = 96;
-
-  // As large as the viewport allows, centred, with the buttons' room left free; sharp pixels at
-  // whole multiples of the frame, smooth scaling in between.
+  var peekButton = document.getElementById('page-peek');
+  var undoButton = document.getElementById('page-undo');
+  // As large as the viewport allows, centred, with the buttons' room left free (page.css places
+  // it all before the first paint); here the side is rounded down to whole device pixels: sharp
+  // pixels at whole multiples of the frame, smooth scaling in between.
+  var root = document.documentElement;
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var w = window.innerWidth, h = window.innerHeight;
-    var upright = h >= w;
-    var room = Math.max(w, h) - 2 * (upright ? BAR_BELOW : BAR_BESIDE);
-    var side = Math.floor(Math.min(w, h, room) * ratio);
-    side = Math.max(side, 1);
-    canvas.style.width = canvas.style.height = side / ratio + 'px';
+    var bars = getComputedStyle(root);
+    var bar = parseFloat(bars.getPropertyValue(h >= w ? '--bar-below' : '--bar-beside')) || 0;
+    var side = Math.max(Math.floor(Math.min(w, h, Math.max(w, h) - 2 * bar) * ratio), 1);
+    root.style.setProperty('--side', side / ratio + 'px');
     canvas.classList.toggle('crisp', side % 640 === 0);
-    var s = side / ratio;
-    buttons.classList.toggle('beside', !upright);
-    buttons.style.left = (upright ? 0 : (w + s) / 2) + 'px';
-    buttons.style.top = (upright ? (h + s) / 2 : 0) + 'px';
-    buttons.style.width = (upright ? w : (w - s) / 2) + 'px';
-    buttons.style.height = (upright ? (h - s) / 2 : h) + 'px';
   }
   window.addEventListener('resize', fit);
   fit();
 
-  function progress(done, total) {
-    var percent = total > 0 ? Math.min(100, Math.round(done * 100 / total)) : 0;
-    fill.style.width = percent + '%';
-    loading.setAttribute('aria-valuenow', String(percent));
-  }
+  // The sound's context and the canvas's backing are made while the game's files download.
+  //
+  // Making an AudioContext holds the page for a long moment (hundreds of milliseconds in some
+  // browsers); made now, that moment passes while the network works, not in the player's first
+  // click. It waits, suspended, until a gesture lets the game resume it (web_backend_library.js).
+  // (A task of its own, after this script: Module is there by then.)
+  setTimeout(function () {
+    var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass || Module.quorentaAudio) return;
+    try {
+      var audio = new AudioContextClass({ sampleRate: 48000, latencyHint: 'interactive' });
+      // A browser that lets it start at once would render silence until the game wants sound.
+      if (audio.state === 'running') audio.suspend();
+      Module.quorentaAudio = audio;
+    } catch (err) {
+      // made at the first gesture instead
+    }
+  }, 0);
+  // The same for the canvas: its first drawing makes the browser set up the canvas's memory and its
+  // first hand-over to the compositor, a task of tens of milliseconds. A black pixel drawn now
+  // moves that to before the game's first frame. The context's options are the game's own (they
+  // are fixed by the first call).
+  (function () {
+    var ctx = canvas.getContext && canvas.getContext('2d', { alpha: false });
+    if (!ctx) return;
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, 1, 1);
+  })();
 
   // The page's buttons reach the game through the backend (web_backend_library.js); the keys
   // go on working on the canvas after a press.
@@ -56,6 +71,38 @@ var Module = (function () {
     if (game().quit) game().quit();
     canvas.focus();
   });
+  // 一つ戻す does what a click on the game's own does; 完成形を見る shows the finished picture
+  // while it is held, by finger, mouse or key, as resting on the game's own does.
+  undoButton.addEventListener('click', function () {
+    if (game().undo) game().undo();
+    canvas.focus();
+  });
+  var peeking = false;
+  function peek(down) {
+    if (peeking === down) return;
+    peeking = down;
+    peekButton.setAttribute('aria-pressed', String(down));
+    if (game().peek) game().peek(down);
+  }
+  peekButton.addEventListener('pointerdown', function (e) {
+    if (peekButton.disabled) return;
+    peekButton.setPointerCapture(e.pointerId);
+    peek(true);
+  });
+  ['pointerup', 'pointercancel', 'lostpointercapture', 'blur'].forEach(function (type) {
+    peekButton.addEventListener(type, function () { peek(false); });
+  });
+  window.addEventListener('blur', function () { peek(false); });
+  peekButton.addEventListener('keydown', function (e) {
+    if (e.key !== ' ' && e.key !== 'Enter') return;
+    e.preventDefault();
+    if (!e.repeat) peek(true);
+  });
+  peekButton.addEventListener('keyup', function (e) {
+    if (e.key === ' ' || e.key === 'Enter') peek(false);
+  });
+  peekButton.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
   // Tab from the last of the page's buttons goes back into the game, on to its first thing
   // (Shift+Tab from the first one comes back by itself: the canvas is before them).
   buttons.addEventListener('keydown', function (e) {
@@ -68,7 +115,6 @@ var Module = (function () {
     canvas.focus();
     if (game().tabIn) game().tabIn();
   });
-  var root = document.documentElement;
   var canFull = !!(document.fullscreenEnabled && root.requestFullscreen);
   fullButton.hidden = !canFull;
   fullButton.disabled = !canFull;
@@ -87,9 +133,27 @@ var Module = (function () {
   // nothing, so a new build's worker cannot hand it a file of another build: once that worker has
   // its whole cache, the page tells it to take over rather than leave it waiting for every old
   // page to close.
+  //
+  // On a first visit, what the page fetched itself (the data, the wasm, the late files) is handed
+  // to the worker through a cache of its own, which the worker takes from rather than fetching it
+  // all again (sw.js).
+  var handing = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol) && !!window.caches &&
+      !navigator.serviceWorker.controller;
+  var scope = new URL('./', location.href).href;
+  var handOverCache = 'quorenta fetched ' + scope;
+  var handed = [];
+  function handOver(name, body) {
+    if (!handing) return;
+    var response = body instanceof Response ? body : new Response(body);  // a copy, made now
+    handed.push(caches.open(handOverCache).then(function (cache) {
+      return cache.put(new URL(name, scope).href, response);
+    }).catch(function () {}));
+  }
   function keepOffline() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register('sw.js').then(function (registration) {
+    Promise.all(handed).then(function () {
+      return navigator.serviceWorker.register('sw.js');
+    }).then(function (registration) {
       var takeOver = function () {
         if (registration.waiting) registration.waiting.postMessage('take-over');
       };
@@ -102,9 +166,140 @@ var Module = (function () {
     }).catch(function () {});
   }
 
-  document.getElementById('restart').addEventListener('click', function () {
-    location.reload();
+  // ---- loading: the data the title reads and the game's code, each file said by name if it fails ----
+  // The page fetches quorenta.data and quorenta.wasm itself (the wasm compiled while it streams)
+  // and runs quorenta.js, fetched meanwhile by the preload in index.html, once the data is here:
+  // a file that fails is named on the page, and its button fetches it again, without a reload
+  // that would only come back to the same words.
+  var restart = document.getElementById('restart');
+  var endedText = document.getElementById('ended-text');
+  var endedHint = document.getElementById('ended-hint');
+  var retries = [];
+  var failedFiles = [];
+  var sizes = {}, received = {};
+
+  function progress() {
+    var total = 0, done = 0;
+    Object.keys(sizes).forEach(function (name) {
+      total += sizes[name];
+      done += Math.min(received[name] || 0, sizes[name]);
+    });
+    var percent = total > 0 ? Math.min(100, Math.round(done * 100 / total)) : 0;
+    fill.style.width = percent + '%';
+    loading.setAttribute('aria-valuenow', String(percent));
+  }
+
+  function showFailure() {
+    endedText.textContent = failedFiles.map(function (name) { return '「' + name + '」'; }).join('と') +
+        'を読み込めませんでした。';
+    endedHint.textContent = location.protocol === 'file:' ?
+        'ファイルとして開いたページ(file://)では、ブラウザーがゲームのファイルを読ませません。' +
+        'このフォルダーをウェブサーバーから開いてください(たとえば python3 -m http.server で配って ' +
+        'http://localhost:8000/ を開く)。' :
+        '通信が切れたか、サーバーにファイルがありません。接続を確かめてから、もう一度読み込んでください。' +
+        '直らなければページを再読み込みしてください。';
+    endedHint.hidden = false;
+    restart.textContent = 'もう一度読み込む';
+    loading.hidden = true;
+    ended.hidden = false;
+    restart.focus();
+  }
+
+  // `get` until it succeeds: each failure waits for the player's もう一度読み込む.
+  function reliably(name, get) {
+    return new Promise(function (resolve) {
+      (function attempt() {
+        get().then(resolve, function (err) {
+          if (window.console) console.warn(name + ': ' + (err && err.message || err));
+          if (failedFiles.indexOf(name) < 0) failedFiles.push(name);
+          retries.push(attempt);
+          showFailure();
+        });
+      })();
+    });
+  }
+
+  // A response's body read through, counted for the loading bar.
+  function counted(name, response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    sizes[name] = Number(response.headers.get('Content-Length')) || sizes[name] || 0;
+    received[name] = 0;
+    if (!response.body || !window.ReadableStream) return response;
+    var reader = response.body.getReader();
+    var stream = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (got) {
+          if (got.done) {
+            controller.close();
+            return;
+          }
+          received[name] += got.value.length;
+          progress();
+          controller.enqueue(got.value);
+        });
+      },
+    });
+    return new Response(stream, { headers: response.headers });
+  }
+
+  var data = reliably('quorenta.data', function () {
+    return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); })
+      .then(function (bytes) {
+        handOver('quorenta.data', bytes);
+        return bytes;
+      });
   });
+  // Compiled as it streams where the browser can, whatever type the server gives the file.
+  var wasm = reliably('quorenta.wasm', function () {
+    return fetch('quorenta.wasm').then(function (r) {
+      var body = counted('quorenta.wasm', r);
+      handOver('quorenta.wasm', body.clone());
+      if (WebAssembly.compileStreaming) {
+        return WebAssembly.compileStreaming(new Response(body.body, { headers: { 'Content-Type': 'application/wasm' } }));
+      }
+      return body.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  });
+  var dataBytes = null;
+  data.then(function (bytes) {
+    dataBytes = bytes;
+    return reliably('quorenta.js', function () {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = 'quorenta.js';
+        script.onload = resolve;
+        script.onerror = function () {
+          script.remove();
+          reject(new Error('not loaded'));
+        };
+        document.body.appendChild(script);
+      });
+    });
+  });
+
+  restart.addEventListener('click', function () {
+    if (!retries.length) {
+      location.reload();
+      return;
+    }
+    var again = retries;
+    retries = [];
+    failedFiles = [];
+    ended.hidden = true;
+    loading.hidden = false;
+    again.forEach(function (attempt) { attempt(); });
+  });
+
+  // ---- storage: said once when the page cannot keep the game --------------------------------
+  var notice = document.getElementById('notice');
+  var storageTold = false;
+  function storageRefused() {
+    if (storageTold) return;
+    storageTold = true;
+    notice.textContent = 'この端末では続きを保存できません(ブラウザーの保存領域が使えないか、いっぱいです)。ゲームはこのまま遊べます。';
+    notice.hidden = false;
+    setTimeout(function () { notice.hidden = true; }, 12000);
+  }
 
   // ?seed=N fixes the shuffle, as QUORENTA_SEED does on the desktop.
   var seed = new URLSearchParams(location.search).get('seed');
@@ -114,31 +309,61 @@ var Module = (function () {
     preRun: [function () {
       if (seed !== null && /^[0-9]+$/.test(seed)) ENV.QUORENTA_SEED = seed;
     }],
-    // emscripten reports the data download as "Downloading data... (done/total)".
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) progress(Number(m[1]), Number(m[2]));
+    // The data the page fetched (quorenta.js runs only once it is here).
+    getPreloadedPackage: function () {
+      return dataBytes;
+    },
+    instantiateWasm: function (imports, receive) {
+      wasm.then(function (module) {
+        return WebAssembly.instantiate(module, imports);
+      }).then(function (instance) {
+        receive(instance);
+      }, function (err) {
+        failedFiles = ['quorenta.wasm'];
+        showFailure();
+        if (window.console) console.warn('quorenta.wasm: ' + (err && err.message || err));
+      });
+      return {};
     },
     onRuntimeInitialized: function () {
-      progress(1, 1);
+      sizes = {};
+      fill.style.width = '100%';
+      loading.setAttribute('aria-valuenow', '100');
       loading.hidden = true;
       canvas.focus();
     },
     onLateFilesDone: keepOffline,
-    // The game says when the sound is muted and when its quit question can be asked (in play).
-    onPageState: function (muted, canQuit) {
+    onFileFetched: handOver,
+    // The files fetched after the first frame are put into the hand-over cache by the game's fetch
+    // worker, off this thread; each one's promise settles once it is there.
+    handOverCache: handing ? handOverCache : '',
+    onFileHanded: function (kept) {
+      handed.push(kept);
+    },
+    onStorageRefused: storageRefused,
+    // The game says when the sound is muted, when its quit question can be asked (in play), and
+    // when its undo and finished picture act.
+    onPageState: function (muted, canQuit, canUndo, canPeek) {
       soundButton.disabled = false;
       soundButton.textContent = muted ? '音 オフ' : '音 オン';
       soundButton.setAttribute('aria-pressed', String(!muted));
       quitButton.disabled = !canQuit;
+      undoButton.disabled = !canUndo;
+      if (!canPeek) peek(false);
+      peekButton.disabled = !canPeek;
     },
     onGameEnd: function () {
+      endedText.textContent = 'ゲームは終了しました。';
+      endedHint.hidden = true;
+      restart.textContent = 'もう一度遊ぶ';
       ended.hidden = false;
-      document.getElementById('restart').focus();
+      restart.focus();
     },
     onAbort: function () {
       loading.hidden = true;
-      document.getElementById('ended-text').textContent = 'ゲームを続けられなくなりました。';
+      endedText.textContent = 'ゲームを続けられなくなりました。';
+      endedHint.hidden = true;
+      restart.textContent = 'もう一度遊ぶ';
       ended.hidden = false;
     },
   };

@@ -25,6 +25,7 @@ struct TargetList {
     bool back = false;
     // The points KIT_ACTION_CLICK_POINT and KIT_ACTION_REST_POINT act on.
     bool hasClickPoint = false;
+    bool clickUsable = true;
     Point clickPoint{};
     bool hasRestPoint = false;
     Point restPoint{};
@@ -39,7 +40,7 @@ long long frame = 0;
 bool clickAt = false;
 Point clickPoint{};
 long long clickUntil = 0;
-bool restHeld[2] = {false, false};  // a key, a pad button
+bool restHeld[3] = {false, false, false};  // a key, a pad button, the page's own button
 bool backWaiting = false;
 
 // The pad's held direction per source (0 D-pad, 1 stick), repeated like a held key.
@@ -204,7 +205,7 @@ void FocusPointer(int* x, int* y)
         return;
     }
     clickAt = false;
-    if ((restHeld[0] || restHeld[1]) && list.hasRestPoint) {
+    if ((restHeld[0] || restHeld[1] || restHeld[2]) && list.hasRestPoint) {
         *x = list.restPoint.x;
         *y = list.restPoint.y;
         return;
@@ -239,6 +240,16 @@ void FocusPadDirection(int source, int dx, int dy)
 
 void FocusPadRest(bool down) { restHeld[1] = down; }
 
+void FocusPageRest(bool down) { restHeld[2] = down; }
+
+bool FocusActionUsable(int action)
+{
+    const TargetList& list = Listed();
+    if (action == KIT_ACTION_CLICK_POINT) return list.hasClickPoint && list.clickUsable;
+    if (action == KIT_ACTION_REST_POINT) return list.hasRestPoint;
+    return false;
+}
+
 void ResetFocus()
 {
     shown = TargetList();
@@ -246,7 +257,7 @@ void ResetFocus()
     focus = -1;
     frame = 0;
     clickAt = false;
-    restHeld[0] = restHeld[1] = false;
+    restHeld[0] = restHeld[1] = restHeld[2] = false;
     backWaiting = false;
     padHold[0] = padHold[1] = PadHold();
 }
@@ -278,6 +289,14 @@ int KitFocusAction(int action, int x, int y)
     } else {
         return -1;
     }
+    return 0;
+}
+
+int KitFocusActionUsable(int action, int usable)
+{
+    using namespace kit;
+    if (action != KIT_ACTION_CLICK_POINT) return -1;
+    current.clickUsable = usable != 0;
     return 0;
 }
 

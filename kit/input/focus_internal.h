@@ -26,6 +26,10 @@ void FocusFrameStarted();
 void FocusPadDirection(int source, int dx, int dy);
 // A pad button bound to KIT_ACTION_REST_POINT held.
 void FocusPadRest(bool down);
+// The page's own button for KIT_ACTION_REST_POINT held; and whether the page's button for an
+// action does anything now (KitFocusActionUsable).
+void FocusPageRest(bool down);
+bool FocusActionUsable(int action);
 void ResetFocus();
 void ResetPad();
 

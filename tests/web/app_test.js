@@ -51,7 +51,7 @@ async function main() {
   // A copy, which the test turns into a new build at the end.
   const site = path.join(work, 'site');
   fs.cpSync(path.resolve(siteDir), site, { recursive: true });
-  const { server } = await serve(site, base);
+  const { server, served } = await serve(site, base);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const address = `${origin}${base}?seed=${seed}`;
   const problems = [];
@@ -115,7 +115,10 @@ async function main() {
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, [], 'installability errors');
+    const askedBefore = served.paths.length;
     const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    // That request was the test's own, not the page's.
+    served.paths.splice(served.paths.indexOf(base + 'manifest.webmanifest', askedBefore), 1);
     assert.equal(manifest.name, 'クォレンタ');
     assert.equal(manifest.lang, 'ja');
     assert.equal(manifest.display, 'standalone');
@@ -132,26 +135,36 @@ async function main() {
     for (const file of ['', 'index.html', 'quorenta.js', 'quorenta.wasm', 'manifest.webmanifest', 'icon-512.png']) {
       assert.ok(kept.includes(base + file), `${base + file} kept offline`);
     }
+    // The worker took what the page had fetched, from a server that sends no validators: nothing
+    // came twice (but the page itself, asked for here with its ?seed=).
+    const twice = served.paths.filter((p, i, all) => all.indexOf(p) !== i && p !== base);
+    assert.deepEqual(twice, [], 'fetched twice on the first visit');
+    // The sounds came as Opus, and the whole first visit, kept offline, within 6 MB.
+    assert.deepEqual(served.paths.filter((p) => p.endsWith('.wav')), [], 'no WAV fetched');
+    assert.ok(served.bytes <= 6e6, `the first visit moved ${served.bytes} bytes`);
+    console.log(`app test: the first visit moved ${served.bytes} bytes in ${served.paths.length} requests`);
 
-    // ---- made for touch: the page neither zooms nor scrolls; its buttons below the frame ----
+    // ---- made for touch: the page neither scrolls nor selects, a pinch zooms it but not on the
+    // game, which takes every touch; its buttons below the frame ----
     step('touch styles and buttons');
-    const style = await page.evaluate(() => ['html', 'body'].map((s) => {
+    const style = await page.evaluate(() => ['html', 'body', 'canvas'].map((s) => {
       const c = getComputedStyle(document.querySelector(s));
       return [c.touchAction, c.overscrollBehaviorX, c.overscrollBehaviorY, c.userSelect].join(' ');
     }));
-    assert.deepEqual(style, Array(2).fill('none none none none'), 'touch-action, overscroll-behavior, user-select');
-    assert.match(await page.getAttribute('meta[name=viewport]', 'content'), /user-scalable=no/);
+    assert.deepEqual(style, [...Array(2).fill('pinch-zoom none none none'), 'none auto auto none'],
+                     'touch-action, overscroll-behavior, user-select');
+    assert.doesNotMatch(await page.getAttribute('meta[name=viewport]', 'content'), /user-scalable|maximum-scale/);
     const names = { '#page-sound': /^音/, '#page-fullscreen': /^全画面$/, '#page-quit': /^やめる$/ };
     const frame = await rect('#canvas');
     for (const [id, label] of Object.entries(names)) {
       const r = await rect(id);
       assert.match(await page.textContent(id), label);
-      assert.ok(r.width >= 44 && r.height >= 44, `${id} is at least 44 px: ${JSON.stringify(r)}`);
+      assert.ok(r.width >= 48 && r.height >= 48, `${id} is at least 48 px: ${JSON.stringify(r)}`);
       assert.ok(r.top >= frame.bottom && r.bottom <= 844, `${id} below the frame upright`);
     }
     assert.equal(await page.isDisabled('#page-quit'), true, 'nothing to quit on the title');
     await page.setViewportSize({ width: 844, height: 390 });
-    await page.waitForFunction(() => document.getElementById('page-buttons').classList.contains('beside'));
+    await page.waitForFunction(() => innerWidth === 844);
     const wide = await rect('#canvas');
     for (const id of Object.keys(names)) {
       assert.ok((await rect(id)).left >= wide.right, `${id} beside the frame on a wide screen`);

@@ -269,6 +269,10 @@ async function pageButtonsByKeys(h) {
   assert.equal(await active(), 'page-fullscreen');
   await page.keyboard.press('Tab');
   assert.equal(await active(), 'page-quit');
+  // In play before a move: 完成形を見る acts, 一つ戻す has nothing to take back.
+  await page.keyboard.press('Tab');
+  assert.equal(await active(), 'page-peek');
+  await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Shift+Tab');
@@ -283,10 +287,10 @@ async function pageButtonsByKeys(h) {
   await page.keyboard.press('n');
   await waitEvent('answer no', from);
   // Tab from the last button comes back to the game, on its first thing.
-  await page.focus('#page-quit');
+  await page.focus('#page-peek');
   from = await eventCount();
   await page.keyboard.press('Tab');
-  assert.equal(await active(), 'canvas', 'Tab from やめる comes back to the game');
+  assert.equal(await active(), 'canvas', 'Tab from 完成形を見る comes back to the game');
   await waitEvent('key Tab', from);
 }
 

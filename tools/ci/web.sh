@@ -25,5 +25,6 @@ if ! cmp -s tests/web/package-lock.json "$tests/package-lock.json" || [ ! -d "$t
 fi
 NODE_PATH="$tests/node_modules" node tests/web/browser_test.js build-web/site build/quorenta-replay
 NODE_PATH="$tests/node_modules" timed "web: load test" node tests/web/load_test.js build-web/site build/quorenta-runner-check
+NODE_PATH="$tests/node_modules" timed "web: page test" node tests/web/page_test.js build-web/site
 NODE_PATH="$tests/node_modules" timed "web: app test" node tests/web/app_test.js build-web/site build/quorenta-replay
 NODE_PATH="$tests/node_modules" timed "web: hands test" node tests/web/hands_test.js build-web/site

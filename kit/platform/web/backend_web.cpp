@@ -68,9 +68,10 @@ int web_file_coming(const char* path);
 void web_wait_file(const char* path);
 // Lets the page have its turn in the middle of a long job (an async import).
 void web_yield();
-// The page's own buttons follow the game: sound muted, the quit question there to ask, and
-// whether Tab on the canvas goes on to them (past the game's last thing).
-void web_page_state(int muted, int canQuit, int tabLeaves);
+// The page's own buttons follow the game: sound muted, the quit question there to ask, whether
+// Tab on the canvas goes on to them (past the game's last thing), and whether the screen's click
+// point (undo) and rest point (the finished picture) act now.
+void web_page_state(int muted, int canQuit, int tabLeaves, int canClickPoint, int canRestPoint);
 }
 
 namespace kit {
@@ -481,14 +482,18 @@ private:
     }
 
 
-    // Tells the page when the sound, the question's availability or Tab's way changed.
+    // Tells the page when the sound, the question's availability, Tab's way or the screen's
+    // points changed.
     void ShowPageState()
     {
-        const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !DialogOpen() ? 2 : 0) |
-                          (!DialogOpen() && FocusTabLeaves() ? 4 : 0);
+        const bool open = DialogOpen();
+        const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !open ? 2 : 0) |
+                          (!open && FocusTabLeaves() ? 4 : 0) |
+                          (!open && FocusActionUsable(KIT_ACTION_CLICK_POINT) ? 8 : 0) |
+                          (!open && FocusActionUsable(KIT_ACTION_REST_POINT) ? 16 : 0);
         if (state == pageState_) return;
         pageState_ = state;
-        web_page_state(state & 1, (state >> 1) & 1, (state >> 2) & 1);
+        web_page_state(state & 1, (state >> 1) & 1, (state >> 2) & 1, (state >> 3) & 1, (state >> 4) & 1);
     }
 
     // The page tells no controller events but their plugging: they are read once a frame, and
@@ -571,6 +576,18 @@ EMSCRIPTEN_KEEPALIVE void quorenta_web_mute()
 EMSCRIPTEN_KEEPALIVE void quorenta_web_quit()
 {
     if (kit::active && kit::CloseAsksFirst()) kit::FeedClose();
+}
+
+// The page's big buttons: 一つ戻す as U does (a click on the game's own), 完成形を見る held as
+// P is.
+EMSCRIPTEN_KEEPALIVE void quorenta_web_click_point()
+{
+    if (kit::active) kit::FocusAction(KIT_ACTION_CLICK_POINT);
+}
+
+EMSCRIPTEN_KEEPALIVE void quorenta_web_rest_point(int down)
+{
+    if (kit::active) kit::FocusPageRest(down != 0);
 }
 
 // The page is hidden or going away: the game in progress is kept as it is now.

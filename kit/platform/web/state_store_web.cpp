@@ -24,9 +24,10 @@ EM_JS(int, web_state_get, (const char* key, char** out), {
     }
 });
 
+// A refused write (no storage, blocked, full) is also told to the page, which says it once.
 EM_JS(int, web_state_set, (const char* key, const char* value), {
     try {
-        if (typeof localStorage === 'undefined') return 0;
+        if (typeof localStorage === 'undefined') throw new Error('no localStorage');
         if (value) {
             localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
         } else {
@@ -34,6 +35,7 @@ EM_JS(int, web_state_set, (const char* key, const char* value), {
         }
         return 1;
     } catch (e) {
+        if (Module['onStorageRefused']) Module['onStorageRefused']();
         return 0;
     }
 });

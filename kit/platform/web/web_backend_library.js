@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
   web_start: function() {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     if (!canvas || !canvas.getContext) return 0;
-    // Setting the size, even to the same one, would throw away what page_start.js prepared.
+    // Setting the size, even to the same one, would throw away what page.js prepared.
     if (canvas.width != 640) canvas.width = 640;
     if (canvas.height != 640) canvas.height = 640;
     var ctx = canvas.getContext('2d', {alpha: false});
@@ -56,7 +56,7 @@ mergeInto(LibraryManager.library, {
         var AudioContextClass = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextClass) return;
         try {
-          var early = Module['quorentaAudio'];  // made while the page loaded (page_start.js)
+          var early = Module['quorentaAudio'];  // made while the page loaded (page.js)
           web.audio = early && early.sampleRate == web.wantAudio && early.state != 'closed' ? early :
               new AudioContextClass({sampleRate: web.wantAudio, latencyHint: 'interactive'});
         } catch (err) {
@@ -147,6 +147,12 @@ mergeInto(LibraryManager.library, {
       webFeed(web, function() { _quorenta_web_mute(); });
     };
     web.quit = function() { webFeed(web, function() { _quorenta_web_quit(); }); };
+    // 一つ戻す as U (a click on the game's own button), 完成形を見る held as P: a press and its
+    // release, each in its frame.
+    web.undo = function() { webFeed(web, function() { _quorenta_web_click_point(); }, 'down'); };
+    web.peek = function(down) {
+      webFeed(web, function() { _quorenta_web_rest_point(down ? 1 : 0); }, down ? 'down' : 'up');
+    };
     // Tab from the page's last button back into the game: on to its first thing, as Tab there goes.
     web.tabIn = function() {
       webFeed(web, function() {
@@ -208,11 +214,11 @@ mergeInto(LibraryManager.library, {
     HEAP32[(state >> 2) + 2] = y;
   },
 
-  web_page_state__sig: 'viii',
-  web_page_state: function(muted, canQuit, tabLeaves) {
+  web_page_state__sig: 'viiiii',
+  web_page_state: function(muted, canQuit, tabLeaves, canUndo, canPeek) {
     var web = Module['quorentaWeb'];
     if (web) web.tabLeaves = !!tabLeaves;
-    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit);
+    if (Module['onPageState']) Module['onPageState'](!!muted, !!canQuit, !!canUndo, !!canPeek);
   },
 
   web_set_caption__sig: 'vi',
@@ -502,20 +508,57 @@ mergeInto(LibraryManager.library, {
     while (late.running < 2 && late.queue.length) webLateStartOne(web, late.queue.shift());
   },
 
-  // A file's bytes, fetched by a worker: the browser's work on a large response (hundreds of
-  // kilobytes arriving at once) then holds the worker, not the page, and the page gets the bytes
-  // handed over whole. A page that cannot make the worker fetches itself.
-  $webLateGet: function(web, url) {
+  // The bytes of the site's file `name`, fetched by a worker: the browser's work on a large
+  // response (hundreds of kilobytes arriving at once) then holds the worker, not the page, and the
+  // page gets the bytes handed over whole. A page that cannot make the worker fetches itself.
+  //
+  // With `sound`, the file is an Ogg Opus sound, and the worker decodes it too where the browser
+  // lets it (webOpusWav): the promise gives {packed: the file, wav: its WAV}, or {packed} alone
+  // for the page to decode.
+  //
+  // With `handOver`, the file is also handed to the page's offline copy (page.js): the worker puts
+  // it into the cache the page names (Module.handOverCache) itself, for the page's thread, holding
+  // a large body whole to store it, took tens of milliseconds a file; page.js hears of each
+  // through onFileHanded. Without the worker the page hands it over (onFileFetched).
+  $webLateGet__deps: ['$webOpusWav', '$webWavHeader'],
+  $webLateGet: function(web, name, sound, handOver) {
+    var url = locateFile(name);
     if (web.fetcher === undefined) {
       web.fetcher = null;
       try {
         // The bytes come over in pieces of at most 256 KiB: a large piece takes the page long
         // to receive.
         var code = [
-          'onmessage = function(e) {',
-          '  var id = e.data.id, url = e.data.url;',
+          'var opusWav = ' + webOpusWav + ';',
+          'var wavHeader = ' + webWavHeader + ';',
+          'function keep(id, cache, url, r) {',
+          '  if (!cache) return;',
+          '  var copy = r.clone();',
+          '  Promise.resolve().then(function() { return caches.open(cache); })',
+          '    .then(function(c) { return c.put(url, copy); })',
+          '    .catch(function() {})',
+          '    .then(function() { postMessage({id: id, kept: true}); });',
+          '}',
+          'function sound(id, url, cache) {',
           '  fetch(url).then(function(r) {',
           '    if (!r.ok) throw new Error(url + ": " + r.status);',
+          '    keep(id, cache, url, r);',
+          '    return r.arrayBuffer();',
+          '  }).then(function(packed) {',
+          '    var decoded = Promise.resolve().then(function() { return opusWav(new Uint8Array(packed), wavHeader); });',
+          '    return decoded.then(function(wav) {',
+          '      postMessage({id: id, packed: packed, wav: wav.buffer}, [packed, wav.buffer]);',
+          '    }, function() {',
+          '      postMessage({id: id, packed: packed}, [packed]);',
+          '    });',
+          '  }).catch(function(err) { postMessage({id: id, error: String(err && err.message || err)}); });',
+          '}',
+          'onmessage = function(e) {',
+          '  var id = e.data.id, url = e.data.url;',
+          '  if (e.data.sound) return sound(id, url, e.data.keep);',
+          '  fetch(url).then(function(r) {',
+          '    if (!r.ok) throw new Error(url + ": " + r.status);',
+          '    keep(id, e.data.keep, url, r);',
           '    var reader = r.body.getReader(), piece = new Uint8Array(262144), at = 0;',
           '    function send() {',
           '      if (at) postMessage({id: id, part: piece.buffer, size: at}, [piece.buffer]);',
@@ -542,8 +585,13 @@ mergeInto(LibraryManager.library, {
         var blobUrl = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
         var worker = new Worker(blobUrl);
         URL.revokeObjectURL(blobUrl);
-        var pending = {};
+        var pending = {}, keeping = {};
         worker.onmessage = function(e) {
+          if (e.data.kept) {
+            if (keeping[e.data.id]) keeping[e.data.id]();
+            delete keeping[e.data.id];
+            return;
+          }
           var p = pending[e.data.id];
           if (!p) return;
           if (e.data.part) {
@@ -551,7 +599,14 @@ mergeInto(LibraryManager.library, {
             return;
           }
           delete pending[e.data.id];
+          if (e.data.packed) {
+            p.resolve({packed: new Uint8Array(e.data.packed), wav: e.data.wav && new Uint8Array(e.data.wav)});
+            return;
+          }
           if (e.data.error) {
+            // What the worker was keeping of it, if anything, is not waited for.
+            if (keeping[e.data.id]) keeping[e.data.id]();
+            delete keeping[e.data.id];
             p.reject(new Error(e.data.error));
             return;
           }
@@ -565,9 +620,10 @@ mergeInto(LibraryManager.library, {
           if (e && e.preventDefault) e.preventDefault();
           web.fetcher = null;
           Object.keys(pending).forEach(function(id) { pending[id].reject(new Error('fetch worker failed')); });
+          Object.keys(keeping).forEach(function(id) { keeping[id](); });
           worker.terminate();
         };
-        web.fetcher = {worker: worker, pending: pending, next: 1};
+        web.fetcher = {worker: worker, pending: pending, keeping: keeping, next: 1};
       } catch (err) {
         web.fetcher = null;
       }
@@ -577,17 +633,215 @@ mergeInto(LibraryManager.library, {
       return fetch(url).then(function(response) {
         if (!response.ok) throw new Error(url + ': ' + response.status);
         return response.arrayBuffer();
-      }).then(function(buffer) { return new Uint8Array(buffer); });
+      }).then(function(buffer) {
+        var bytes = new Uint8Array(buffer);
+        if (handOver && Module['onFileFetched']) Module['onFileFetched'](name, bytes);
+        return sound ? {packed: bytes} : bytes;
+      });
     }
     return new Promise(function(resolve, reject) {
       var id = fetcher.next++;
       fetcher.pending[id] = {resolve: resolve, reject: reject, parts: []};
       // The worker's own address is a blob's: it is given the file's whole address.
-      fetcher.worker.postMessage({id: id, url: new URL(url, document.baseURI).href});
+      var cache = handOver && Module['handOverCache'] || '';
+      if (cache && Module['onFileHanded']) {
+        Module['onFileHanded'](new Promise(function(resolve) { fetcher.keeping[id] = resolve; }));
+      }
+      fetcher.worker.postMessage({id: id, url: new URL(url, document.baseURI).href, sound: !!sound, keep: cache});
     });
   },
 
-  $webLateStartOne__deps: ['$FS', '$webLateSign', '$webLateGet'],
+  // A sound the page has as Opus (Module.quorentaPackedSounds), decoded by the browser's own
+  // decoder and handed to the game as the WAV it names, in 16-bit samples as the WAVs have. Where
+  // the browser cannot decode it, the WAV itself.
+  //
+  // The fetch worker decodes it where the browser has a decoder there. Decoded on the page
+  // instead, the samples come back in one task (the music's 1.5 million at 48 kHz, with the WAV
+  // written from them, held the page for about 90 ms): there it is decoded at its WAV's rate
+  // (half that for the music), and the WAV is written a slice a task.
+  $webLateSound__deps: ['$webLateGet', '$webOpusRate', '$webSoundDecoder', '$webWavBytes'],
+  $webLateSound: function(web, name, packed) {
+    return webLateGet(web, packed, true, true).then(function(got) {
+      if (got.wav) return got.wav;
+      var decoder = webSoundDecoder(web, webOpusRate(got.packed));
+      if (!decoder) throw new Error('no decoder');
+      return new Promise(function(resolve, reject) {
+        // The decoder takes the buffer it is given: a copy of its own.
+        var promise = decoder.decodeAudioData(got.packed.slice().buffer, resolve, reject);
+        if (promise && promise.catch) promise.catch(reject);
+      }).then(webWavBytes);
+    }).catch(function() { return webLateGet(web, name); });
+  },
+
+  // In the fetch worker (its source is copied there, so it uses nothing else of the page's): an
+  // Ogg Opus file decoded by the browser's WebCodecs decoder into a 16-bit WAV at 48 kHz, as long
+  // as the file says (its last granule position less the pre-skip, which the decoder drops given
+  // the file's header). Fails where the browser has no such decoder, or for a file of more than
+  // two channels.
+  $webOpusWav: function(bytes, wavHeader) {
+    var packets = [], pending = [], last = 0, at = 0;
+    while (at + 27 <= bytes.length) {
+      var capture = String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+      if (capture != 'OggS') throw new Error('not Ogg');
+      var page = new DataView(bytes.buffer, bytes.byteOffset + at, 27);
+      var granule = page.getUint32(6, true) + page.getInt32(10, true) * 4294967296;  // -1: no packet ends here
+      var count = bytes[at + 26], body = at + 27 + count;
+      for (var i = 0; i < count; i++) {
+        var length = bytes[at + 27 + i];
+        pending.push(bytes.subarray(body, body + length));
+        body += length;
+        if (length == 255) continue;
+        var packet = new Uint8Array(pending.reduce(function(sum, part) { return sum + part.length; }, 0));
+        pending.reduce(function(to, part) { packet.set(part, to); return to + part.length; }, 0);
+        packets.push(packet);
+        pending = [];
+      }
+      if (granule >= 0) last = granule;
+      at = body;
+    }
+    var head = packets[0];
+    if (!head || head.length < 19 || String.fromCharCode.apply(null, head.subarray(0, 8)) != 'OpusHead') {
+      throw new Error('not Opus');
+    }
+    var channels = head[9], preSkip = head[10] | head[11] << 8;
+    if (channels < 1 || channels > 2 || head[18] != 0) throw new Error('channel layout');
+    if (typeof AudioDecoder == 'undefined') throw new Error('no decoder');
+    // A packet's length from its first byte: the frame size of its mode and how many frames.
+    function micros(packet) {
+      var config = packet[0] >> 3, code = packet[0] & 3;
+      var size = config < 12 ? [10000, 20000, 40000, 60000][config & 3] :
+          config < 16 ? [10000, 20000][config & 1] : [2500, 5000, 10000, 20000][config & 3];
+      return size * (code == 0 ? 1 : code == 3 ? packet[1] & 63 : 2);
+    }
+    var config = {codec: 'opus', sampleRate: 48000, numberOfChannels: channels, description: head};
+    return AudioDecoder.isConfigSupported(config).then(function(support) {
+      if (!support.supported) throw new Error('no decoder');
+      return new Promise(function(resolve, reject) {
+        var chunks = [], samples = 0;
+        var decoder = new AudioDecoder({
+          output: function(data) {
+            var floats = new Float32Array(data.numberOfFrames * channels);
+            data.copyTo(floats, {planeIndex: 0, format: 'f32'});
+            data.close();
+            var chunk = new Int16Array(floats.length);
+            for (var k = 0; k < floats.length; k++) {
+              var x = floats[k];
+              chunk[k] = Math.round((x > 1 ? 1 : x < -1 ? -1 : x) * 32767);
+            }
+            chunks.push(chunk);
+            samples += chunk.length;
+          },
+          error: reject,
+        });
+        decoder.configure(config);
+        var time = 0;
+        for (var p = 2; p < packets.length; p++) {
+          if (!packets[p].length) continue;
+          decoder.decode(new EncodedAudioChunk({type: 'key', timestamp: time, data: packets[p]}));
+          time += micros(packets[p]);
+        }
+        decoder.flush().then(function() {
+          decoder.close();
+          var keep = last > preSkip ? Math.min(samples, (last - preSkip) * channels) : samples;
+          var wav = new Uint8Array(44 + keep * 2);
+          wavHeader(wav, channels, 48000, keep * 2);
+          var out = new Int16Array(wav.buffer, 44, keep), to = 0;
+          for (var c = 0; c < chunks.length && to < keep; c++) {
+            var piece = chunks[c].subarray(0, keep - to);
+            out.set(piece, to);
+            to += piece.length;
+          }
+          resolve(wav);
+        }, reject);
+      });
+    });
+  },
+
+  // The 44 bytes that open a 16-bit PCM WAV of `size` bytes of samples. Also copied into the fetch
+  // worker.
+  $webWavHeader: function(bytes, channels, rate, size) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, 44);
+    var tag = function(at, text) { for (var i = 0; i < 4; i++) view.setUint8(at + i, text.charCodeAt(i)); };
+    tag(0, 'RIFF');
+    view.setUint32(4, 36 + size, true);
+    tag(8, 'WAVE');
+    tag(12, 'fmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);  // PCM
+    view.setUint16(22, channels, true);
+    view.setUint32(24, rate, true);
+    view.setUint32(28, rate * channels * 2, true);
+    view.setUint16(32, channels * 2, true);
+    view.setUint16(34, 16, true);
+    tag(36, 'data');
+    view.setUint32(40, size, true);
+  },
+
+  // The rate of the sound an Ogg Opus file was made from (its header's input rate), 48000 when
+  // it does not say.
+  $webOpusRate: function(bytes) {
+    var at = 27 + (bytes.length > 26 ? bytes[26] : 0);  // the first page's first packet
+    var magic = 'OpusHead';
+    if (bytes.length < at + 16) return 48000;
+    for (var i = 0; i < 8; i++) if (bytes[at + i] != magic.charCodeAt(i)) return 48000;
+    var rate = (bytes[at + 12] | bytes[at + 13] << 8 | bytes[at + 14] << 16 | bytes[at + 15] << 24) >>> 0;
+    return rate >= 8000 && rate <= 192000 ? rate : 48000;
+  },
+
+  // A decoder that gives samples at `rate`: an offline context of that rate, one for each rate,
+  // or else the page's audio context at its own rate.
+  $webSoundDecoder: function(web, rate) {
+    web.soundDecoders = web.soundDecoders || {};
+    if (!web.soundDecoders[rate]) {
+      var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      try {
+        if (Offline) web.soundDecoders[rate] = new Offline(1, 1, rate);
+      } catch (err) {
+        // a rate this browser's contexts do not take
+      }
+    }
+    var decoder = web.soundDecoders[rate] || web.audio || Module['quorentaAudio'];
+    return decoder && decoder.decodeAudioData ? decoder : null;
+  },
+
+  // A 16-bit WAV of a sound decoded on the page, written a slice a task so that a long sound does
+  // not hold the page. The tasks are messages, which a hidden page does not slow down as it does
+  // timers.
+  $webWavBytes__deps: ['$webWavHeader'],
+  $webWavBytes: function(audio) {
+    var channels = audio.numberOfChannels, frames = audio.length;
+    var bytes = new Uint8Array(44 + frames * channels * 2);
+    webWavHeader(bytes, channels, audio.sampleRate, frames * channels * 2);
+    var samples = new Int16Array(bytes.buffer, 44, frames * channels);  // the page's byte order is little-endian
+    var data = [];
+    for (var c = 0; c < channels; c++) data.push(audio.getChannelData(c));
+    var slice = 65536;
+    return new Promise(function(resolve) {
+      var channel = new MessageChannel();
+      var from = 0;
+      function write() {
+        var to = Math.min(frames, from + slice);
+        for (var c = 0; c < channels; c++) {
+          var source = data[c];
+          for (var i = from, at = from * channels + c; i < to; i++, at += channels) {
+            var x = source[i];
+            samples[at] = Math.round((x > 1 ? 1 : x < -1 ? -1 : x) * 32767);
+          }
+        }
+        from = to;
+        if (from < frames) {
+          channel.port2.postMessage(0);
+        } else {
+          channel.port1.close();
+          resolve(bytes);
+        }
+      }
+      channel.port1.onmessage = write;
+      channel.port2.postMessage(0);
+    });
+  },
+
+  $webLateStartOne__deps: ['$FS', '$webLateSign', '$webLateGet', '$webLateSound'],
   $webLateStartOne: function(web, name, tries) {
     var late = web.late;
     if (late.state[name] != 'coming') return;
@@ -615,7 +869,9 @@ mergeInto(LibraryManager.library, {
         if (Module['onLateFilesDone']) Module['onLateFilesDone']();
       }
     }
-    webLateGet(web, locateFile(name)).then(function(bytes) {
+    var packed = (Module['quorentaPackedSounds'] || {})[name];
+    var got = packed ? webLateSound(web, name, packed) : webLateGet(web, name, false, true);
+    got.then(function(bytes) {
       var slash = name.lastIndexOf('/');
       if (slash > 0) FS.mkdirTree('/' + name.slice(0, slash));
       FS.writeFile('/' + name, bytes, {canOwn: true});
