@@ -150,7 +150,7 @@ TEST_F(ReplayRunner, LangShowsThePicturesWithWordsInThatLanguage)
                 if ((frame[static_cast<std::size_t>((y + 200) * fw + x)] & 0xFFFFFFu) != (p & 0xFFFFFFu)) ++differ;
             }
         }
-        EXPECT_GT(opaque, 10000);
+        EXPECT_GT(opaque, 5000);
         EXPECT_EQ(differ, 0);
     }
 }

@@ -482,8 +482,13 @@ def save_icons():
         save(img, WEB_ICON_DIR / name)
 
 
-def save(img, path):
+def save(img, path, colours=None):
+    """With `colours`, the picture's colours are first cut to that many (still saved as RGBA, so
+    every decoder reads it as before): the other languages' pictures must not push the page's
+    first visit over its budget."""
     path.parent.mkdir(parents=True, exist_ok=True)
+    if colours:
+        img = img.quantize(colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE).convert("RGBA")
     img.save(path, optimize=True)
     print(f"{path.relative_to(ROOT)}: {img.size[0]} x {img.size[1]}")
 
@@ -494,10 +499,12 @@ def main():
     if not sys.argv[1:]:
         save(selected_frame(), IMG_DIR / "imgSelected.png")
         for lang in WORDS:
-            save(title_logo(lang), picture_path(lang, "titleLogo.png"))
-            save(how_to_play(lang=lang), picture_path(lang, "howToPlay.png"))
-            save(how_to_play(touch=True, lang=lang), picture_path(lang, "howToPlayTouch.png"))
-            save(cleared_banner(lang), picture_path(lang, "cleared.png"))
+            # Japanese as it always was; the others in 64 colours, which they hardly need more of.
+            colours = None if lang == "ja" else 64
+            save(title_logo(lang), picture_path(lang, "titleLogo.png"), colours)
+            save(how_to_play(lang=lang), picture_path(lang, "howToPlay.png"), colours)
+            save(how_to_play(touch=True, lang=lang), picture_path(lang, "howToPlayTouch.png"), colours)
+            save(cleared_banner(lang), picture_path(lang, "cleared.png"), colours)
     save_icons()
 
 
