@@ -134,6 +134,7 @@ add_custom_target(quorenta-site ALL
 add_custom_target(quorenta-offline ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
     ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest
+    ${CMAKE_SOURCE_DIR}/app/web/manifest-en.webmanifest
     ${CMAKE_SOURCE_DIR}/packaging/web/icon-192.png
     ${CMAKE_SOURCE_DIR}/packaging/web/icon-512.png
     ${CMAKE_SOURCE_DIR}/packaging/web/icon-maskable-512.png

@@ -16,6 +16,7 @@ void UseLanguage(Language language)
 {
     PlayLanguage(language);
     KitAnswerLabels(T(Text::kYes), T(Text::kNo));
+    KitPlayerLanguage(language == Language::kEnglish ? "en" : "ja");
 }
 
 void ChooseLanguage(Language language)

@@ -35,6 +35,9 @@ int KitClearColour(int r, int g, int b);
 int KitStartup();
 // Why KitStartup failed, in the platform's own words, for the message the program shows.
 const char* KitStartFailureText();
+// The language the player reads: "ja" (until set) or "en". The platform's own words follow it: the
+// start failure above, and in a page the page's buttons and notices.
+void KitPlayerLanguage(const char* tag);
 int KitPumpEvents();
 int KitClearFrame();
 int KitPresent();

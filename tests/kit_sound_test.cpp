@@ -47,7 +47,7 @@ public:
     void CloseAudio() override { mix_ = nullptr; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    const char* StartFailureText() const override { return "テスト用の初期化に失敗しました。"; }
+    const char* StartFailureText(bool) const override { return "テスト用の初期化に失敗しました。"; }
     bool BundledFontOnly() const override { return true; }
     void LogEvent(const char* text) override { events_->push_back(text); }
 

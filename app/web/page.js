@@ -6,6 +6,7 @@ var Module = (function () {
   var loading = document.getElementById('loading');
   var fill = document.getElementById('loading-fill');
   var ended = document.getElementById('ended');
+  var notice = document.getElementById('notice');
 
   var buttons = document.getElementById('page-buttons');
   var soundButton = document.getElementById('page-sound');
@@ -13,6 +14,35 @@ var Module = (function () {
   var quitButton = document.getElementById('page-quit');
   var peekButton = document.getElementById('page-peek');
   var undoButton = document.getElementById('page-undo');
+
+  // The page's words, in the language the game plays (index.html holds them; set before the first
+  // paint there, then followed as the game says, and remembered for the next visit's first paint).
+  var language = QuorentaPage.language;
+  function words() {
+    return QuorentaPage.words[language];
+  }
+  // What the end box and the notice say now, redrawn in the new words when the language changes.
+  var endedSays = null;
+  var noticeSays = null;
+  function showEnded(says) {
+    endedSays = says;
+    says(words());
+    ended.hidden = false;
+  }
+  function followLanguage(tag) {
+    if (!QuorentaPage.words.hasOwnProperty(tag)) return;
+    try {
+      localStorage.setItem('quorenta-language', tag);
+    } catch (err) {
+      // not remembered: the next visit starts in the browser's language
+    }
+    if (tag === language) return;
+    language = tag;
+    QuorentaPage.apply(tag);
+    soundButton.textContent = words()[soundButton.getAttribute('data-word')];
+    if (endedSays && !ended.hidden) endedSays(words());
+    if (noticeSays && !notice.hidden) noticeSays(words());
+  }
   // As large as the viewport allows, centred, with the buttons' room left free (page.css places
   // it all before the first paint); here the side is rounded down to whole device pixels: sharp
   // pixels at whole multiples of the frame, smooth scaling in between.
@@ -190,22 +220,18 @@ var Module = (function () {
   }
 
   function showFailure() {
-    endedText.textContent = failedFiles.map(function (name) { return '「' + name + '」'; }).join('と') +
-        'を読み込めませんでした。';
-    endedHint.textContent = location.protocol === 'file:' ?
-        'ファイルとして開いたページ(file://)では、ブラウザーがゲームのファイルを読ませません。' +
-        'このフォルダーをウェブサーバーから開いてください(たとえば python3 -m http.server で配って ' +
-        'http://localhost:8000/ を開く)。' :
-        '通信が切れたか、サーバーにファイルがありません。接続を確かめてから、もう一度読み込んでください。' +
-        '直らなければページを再読み込みしてください。';
-    endedHint.hidden = false;
-    restart.textContent = 'もう一度読み込む';
+    var names = failedFiles.slice();
     loading.hidden = true;
-    ended.hidden = false;
+    showEnded(function (said) {
+      endedText.textContent = said.notLoaded(names);
+      endedHint.textContent = location.protocol === 'file:' ? said.fileHint : said.networkHint;
+      endedHint.hidden = false;
+      restart.textContent = said.loadAgain;
+    });
     restart.focus();
   }
 
-  // `get` until it succeeds: each failure waits for the player's もう一度読み込む.
+  // `get` until it succeeds: each failure waits for the player's "load again".
   function reliably(name, get) {
     return new Promise(function (resolve) {
       (function attempt() {
@@ -291,12 +317,12 @@ var Module = (function () {
   });
 
   // ---- storage: said once when the page cannot keep the game --------------------------------
-  var notice = document.getElementById('notice');
   var storageTold = false;
   function storageRefused() {
     if (storageTold) return;
     storageTold = true;
-    notice.textContent = 'この端末では続きを保存できません(ブラウザーの保存領域が使えないか、いっぱいです)。ゲームはこのまま遊べます。';
+    noticeSays = function (said) { notice.textContent = said.storage; };
+    noticeSays(words());
     notice.hidden = false;
     setTimeout(function () { notice.hidden = true; }, 12000);
   }
@@ -345,7 +371,8 @@ var Module = (function () {
     // when its undo and finished picture act.
     onPageState: function (muted, canQuit, canUndo, canPeek) {
       soundButton.disabled = false;
-      soundButton.textContent = muted ? '音 オフ' : '音 オン';
+      soundButton.setAttribute('data-word', muted ? 'soundOff' : 'soundOn');
+      soundButton.textContent = words()[soundButton.getAttribute('data-word')];
       soundButton.setAttribute('aria-pressed', String(!muted));
       quitButton.disabled = !canQuit;
       undoButton.disabled = !canUndo;
@@ -353,18 +380,23 @@ var Module = (function () {
       peekButton.disabled = !canPeek;
     },
     onGameEnd: function () {
-      endedText.textContent = 'ゲームは終了しました。';
-      endedHint.hidden = true;
-      restart.textContent = 'もう一度遊ぶ';
-      ended.hidden = false;
+      showEnded(function (said) {
+        endedText.textContent = said.ended;
+        endedHint.hidden = true;
+        restart.textContent = said.playAgain;
+      });
       restart.focus();
     },
     onAbort: function () {
       loading.hidden = true;
-      endedText.textContent = 'ゲームを続けられなくなりました。';
-      endedHint.hidden = true;
-      restart.textContent = 'もう一度遊ぶ';
-      ended.hidden = false;
+      showEnded(function (said) {
+        endedText.textContent = said.broken;
+        endedHint.hidden = true;
+        restart.textContent = said.playAgain;
+      });
     },
+    // The game's language, which the page's words follow (and the page's sign while a file loads).
+    onPageLanguage: followLanguage,
+    pageWords: words,
   };
 })();

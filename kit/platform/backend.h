@@ -33,7 +33,9 @@ public:
     // Opens the window (or its stand-in). On failure returns false with a reason.
     virtual bool Start(const char* caption, std::string* error) = 0;
     // What the player is told, in a box, when Start has failed; `error` above is for stderr.
-    virtual const char* StartFailureText() const = 0;
+    virtual const char* StartFailureText(bool english) const = 0;
+    // The language the player reads now ("ja", "en"); may come before Start.
+    virtual void SetLanguage(const char* /*tag*/) {}
     virtual void SetCaption(const char* utf8) = 0;
     // Handles pending events, feeding them to the kit. Blocks while the window is
     // inactive or minimised, returning at once when a close is under way

@@ -33,6 +33,7 @@ int frameNumber = 0;
 int frameRate = kDefaultFrameRate;
 bool startWindowed = true;
 std::string caption;
+std::string language = "ja";
 RandomEngine generator;
 
 }  // namespace
@@ -75,13 +76,23 @@ int KitChangeWindowMode(int windowed)
 
 const char* KitStartFailureText()
 {
-    return kit::HasBackend() ? kit::CurrentBackend().StartFailureText() : "";
+    return kit::HasBackend() ? kit::CurrentBackend().StartFailureText(language == "en") : "";
+}
+
+void KitPlayerLanguage(const char* tag)
+{
+    if (!tag) return;
+    language = tag;
+    if (HasBackend()) backend->SetLanguage(tag);
 }
 
 int KitStartup()
 {
     if (started) return 0;
-    if (!backend) backend = MakeWindowBackend();
+    if (!backend) {
+        backend = MakeWindowBackend();
+        backend->SetLanguage(language.c_str());
+    }
     frameNumber = 0;
     closeEndsProgram = true;
     closeRequested = false;

@@ -41,7 +41,7 @@ public:
     bool OpenAudio(kit::AudioMixFn, void*, int*) override { return false; }
     std::uint32_t Milliseconds() override { return 0; }
     void Shutdown() override {}
-    const char* StartFailureText() const override { return "テスト用の初期化に失敗しました。"; }
+    const char* StartFailureText(bool) const override { return "テスト用の初期化に失敗しました。"; }
     bool BundledFontOnly() const override { return true; }
     bool PageCannotEnd() const override { return controls_->page; }
     void LogEvent(const char* text) override

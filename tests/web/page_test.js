@@ -160,6 +160,47 @@ async function main() {
     const byGame = (await probe.web(`w.events.slice(${from})`)).map((e) => e.replace(/^\d+ /, ''));
     assert.deepEqual(byPage, byGame, 'the events of 一つ戻す and of a tap on the game\'s own');
 
+    // ---- a browser in English: the page's words in English before the first paint, its manifest
+    // too, and the title's language button switches the game and the page at once ---------------
+    stage = 'english';
+    const english = await launchChromium(chromium, path.join(work, 'profile-en'), {
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, locale: 'en-US',
+    });
+    await english.route('**/sw.js', (route) => route.abort());
+    try {
+      const en = english.pages()[0] || await english.newPage();
+      const enProbe = gameProbe(en);
+      const said = () => en.evaluate(() => ({
+        lang: document.documentElement.lang,
+        manifest: document.getElementById('manifest').getAttribute('href'),
+        words: Array.from(document.querySelectorAll('#loading-text, #page-buttons button'), (el) => el.textContent),
+      }));
+      const inEnglish = { lang: 'en', manifest: 'manifest-en.webmanifest', words: ['Loading…', 'Sound on', 'Full screen', 'Quit', 'Peek', 'Undo'] };
+      const inJapanese = { lang: 'ja', manifest: 'manifest.webmanifest', words: ['読み込み中…', '音 オン', '全画面', 'やめる', '完成形を見る', '一つ戻す'] };
+      await en.route('**/page.js', (route) => route.abort());
+      await en.goto(address);
+      assert.deepEqual(await said(), inEnglish, 'before page.js has run');
+      const enBefore = await boxes(en);
+      const manifest = await en.evaluate(async () => (await fetch('manifest-en.webmanifest')).json());
+      assert.deepEqual([manifest.name, manifest.short_name, manifest.lang], ['Quorenta', 'Quorenta', 'en']);
+      await en.unroute('**/page.js');
+      await en.goto(address);
+      await enProbe.waitWeb('w.frames >= 10', 60000);
+      assert.deepEqual(await boxes(en), enBefore, 'the same boxes in English once the game runs');
+      assert.equal(await en.title(), 'Quorenta', 'the game plays English');
+      const r = await en.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('canvas').getBoundingClientRect())));
+      await en.touchscreen.tap(r.left + 576.5 * r.width / 640, r.top + 32.5 * r.height / 640);
+      await en.waitForFunction(() => document.documentElement.lang === 'ja', null, { timeout: 5000 });
+      assert.equal(await en.title(), 'クォレンタ', 'the game switched');
+      assert.deepEqual({ ...await said(), words: (await said()).words.slice(1) }, { ...inJapanese, words: inJapanese.words.slice(1) },
+                       'the page switched with it');
+      await en.route('**/page.js', (route) => route.abort());
+      await en.goto(address);
+      assert.deepEqual(await said(), inJapanese, 'the next visit starts in the language last played');
+    } finally {
+      await english.close();
+    }
+
     // ---- the sounds, fetched as Opus, reach the game as WAVs as long as those they were made from,
     // decoded in the fetch worker or, without one, on the page ----------------------------------
     stage = 'sounds';

@@ -128,11 +128,14 @@ function serve(dir, base = '/', { gzip = false, pages = {} } = {}) {
 // request to another host or slow the test down.
 const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                       '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+// A Japanese browser unless `options` say otherwise: the page then plays Japanese, as the runner does
+// by default, whatever the machine's own language.
 function launchChromium(chromium, profile, options) {
   return chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: chromiumArgs,
+    locale: 'ja-JP',
     ...options,
   });
 }

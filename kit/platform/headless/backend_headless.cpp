@@ -52,7 +52,10 @@ public:
     }
 
     // Only a run told to refuse its start gets here.
-    const char* StartFailureText() const override { return "ヘッドレス実行の初期化に失敗しました。"; }
+    const char* StartFailureText(bool english) const override
+    {
+        return english ? "The headless run could not start." : "ヘッドレス実行の初期化に失敗しました。";
+    }
 
     void SetCaption(const char*) override {}
 

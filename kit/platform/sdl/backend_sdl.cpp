@@ -35,7 +35,10 @@ public:
         return true;
     }
 
-    const char* StartFailureText() const override { return "SDL2の初期化に失敗しました。"; }
+    const char* StartFailureText(bool english) const override
+    {
+        return english ? "SDL2 could not start." : "SDL2の初期化に失敗しました。";
+    }
 
     void SetCaption(const char* utf8) override { window_.SetCaption(utf8); }
 

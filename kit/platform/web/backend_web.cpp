@@ -38,6 +38,7 @@ extern "C" {
 // Sets up the canvas and listens to the page; 0 when the page has no canvas to draw on.
 int web_start();
 void web_set_caption(const char* text);
+void web_set_language(const char* tag);
 // Copies the rectangles (x, y, w, h ints, `count` of them) of the RGBA frame to the canvas.
 void web_put_frame(const std::uint8_t* rgba, const int* rects, int count);
 // Returns in the animation frame at or just before `due` (performance.now() milliseconds).
@@ -116,9 +117,13 @@ public:
     }
 
     // Start fails only on a page without the game's canvas.
-    const char* StartFailureText() const override { return "ページに描画先がありません。"; }
+    const char* StartFailureText(bool english) const override
+    {
+        return english ? "The page has no canvas to draw on." : "ページに描画先がありません。";
+    }
 
     void SetCaption(const char* utf8) override { web_set_caption(utf8); }
+    void SetLanguage(const char* tag) override { web_set_language(tag); }
 
     // Pointer events arrive by themselves (fed as they come, while the game waits for its
     // next frame); touch needs the clock for its long press and the frames for its leaving.

@@ -226,6 +226,13 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(text);
   },
 
+  // The page's own words follow the game's language (page.js).
+  web_set_language__sig: 'vi',
+  web_set_language: function(tag) {
+    var follow = Module['onPageLanguage'];
+    if (follow) follow(UTF8ToString(tag));
+  },
+
   // Copies the rectangles (x, y, w, h ints, `count` of them) of the RGBA frame to the canvas.
   web_put_frame__deps: ['$webLateFetch'],
   web_put_frame__sig: 'viii',
@@ -900,7 +907,6 @@ mergeInto(LibraryManager.library, {
     if (!sign) {
       sign = web.lateSign = document.createElement('div');
       sign.setAttribute('role', 'status');
-      sign.setAttribute('aria-label', '読み込み中');
       sign.style.cssText = 'position:fixed;width:28px;height:28px;border-radius:50%;box-sizing:border-box;' +
         'border:4px solid rgba(255,255,255,0.35);border-top-color:#fff;pointer-events:none;z-index:10;';
       if (sign.animate) {
@@ -908,6 +914,8 @@ mergeInto(LibraryManager.library, {
       }
       document.body.appendChild(sign);
     }
+    var words = Module['pageWords'] && Module['pageWords']();
+    sign.setAttribute('aria-label', (words && words.loading) || '読み込み中');
     var r = web.canvas.getBoundingClientRect();
     sign.style.left = (r.right - 40) + 'px';
     sign.style.top = (r.bottom - 40) + 'px';
