@@ -86,6 +86,15 @@ int KitFocusActionUsable(int action, int usable);
 // The screen takes Escape (and the pad's B) as "back" in this frame; 1 when one was pressed.
 int KitFocusBack();
 
+// ---- the player's own pictures ---------------------------------------------------
+// Opens the platform's own picture chooser, titled `title`; what the player picks arrives later
+// through KitTakePictureFile, like a file dropped on the window. 0 when a chooser opened, -1 where
+// there is none (then only a drop brings a picture).
+int KitChoosePicture(const char* title);
+// The next picture file the player chose or dropped, oldest first: 1 with its path copied into
+// `path` (at most `size` bytes with the terminating zero), 0 when none waits or it does not fit.
+int KitTakePictureFile(char* path, int size);
+
 // ---- random -----------------------------------------------------------------
 int KitRandom(int max);
 

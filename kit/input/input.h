@@ -1,6 +1,8 @@
 // The one path the player's input takes into the kit: backends feed what they see, the kit reads it once a frame.
 #pragma once
 
+#include <string>
+
 namespace kit {
 
 // ---- fed by backends (window, headless runner, browser) ------------------------
@@ -34,6 +36,9 @@ void FeedTouchUsed(bool touch);
 void FeedClose();
 // The window was destroyed, or the session is ending: the program ends.
 void FeedGone();
+// A file the player gave as a picture: chosen in the platform's picture chooser, or dropped on the
+// window or page. Any thread may feed it; the game takes it at its next frame (KitTakePictureFile).
+void FeedPictureFile(std::string path);
 // A close press or the window's end is waiting: blocking waits in a backend end at once.
 bool CloseUnderWay();
 
@@ -72,5 +77,7 @@ void LeftReleasePosition(int* x, int* y);
 int TakeClosePresses();
 bool WindowGoneFed();
 bool TouchLastUsed();
+// The oldest picture file fed and not yet taken; false when none waits.
+bool TakePictureFile(std::string* path);
 
 }  // namespace kit

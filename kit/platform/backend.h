@@ -75,6 +75,9 @@ public:
     virtual bool BundledFontOnly() const = 0;
     // One line of the event log (kit/platform/event_line.h); backends that keep no log drop it.
     virtual void LogEvent(const char* /*text*/) {}
+    // Opens the platform's picture chooser, titled `title`, without waiting for it: the file the
+    // player picks is fed with kit::FeedPictureFile (from any thread). False where there is none.
+    virtual bool ChoosePicture(const char* /*title*/) { return false; }
     // True in a page, which has no program to end: the close presses that would end it are
     // dropped and the game's quit returns to the title.
     virtual bool PageCannotEnd() const { return false; }
