@@ -39,7 +39,7 @@ const char* const kEnglishTexts[] = {
     "Continue",
     "Another window is saving its game, so this one will not be saved.",
     "Note",
-    "\"Quorenta\"",
+    "Quorenta",
     "■ Made with",
     "■ Pictures, sounds, font",
     "Click to return to the title",

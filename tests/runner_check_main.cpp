@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,26 +37,6 @@ bool ParseNumber(const char* text, unsigned long max, unsigned long* out)
     return true;
 }
 
-// Frames around every phase change of a planned game: the menus' clicks and hand-overs,
-// each rotation from its click to its end, the solve's flash, the results and the veil.
-std::set<int> PhaseFrames(const PlannedGame& game, int frames, int every)
-{
-    std::set<int> shots;
-    for (int f = every; f <= frames; f += every) shots.insert(f);
-    auto around = [&](int frame, int before, int after) {
-        for (int f = frame - before; f <= frame + after; ++f) {
-            if (f >= 1 && f <= frames) shots.insert(f);
-        }
-    };
-    for (int frame : {game.titleStart, game.titleClick, game.diffAdded, game.diffClick, game.picAdded,
-                      game.pictureClick, game.decideClick, game.gameAdded, game.instructionsClick,
-                      game.solved, game.results, game.resultsClick, game.titleAdded}) {
-        around(frame, 1, 2);
-    }
-    for (int click : game.moveClicks) around(click, 0, 13);  // a rotation takes 12 frames
-    return shots;
-}
-
 int WriteScripts(const char* seedText, const char* dirText, const char* everyText)
 {
     unsigned long seed = 0;
@@ -82,7 +61,7 @@ int WriteScripts(const char* seedText, const char* dirText, const char* everyTex
         std::ofstream count(dir / (stem + ".frames"), std::ios::binary);
         count << plan.frames << "\n";
         std::ofstream shots(dir / (stem + ".shots"), std::ios::binary);
-        for (int f : PhaseFrames(plan.games[0], plan.frames, static_cast<int>(every))) shots << f << "\n";
+        for (int f : ShotFrames(plan.games[0], plan.frames, static_cast<int>(every))) shots << f << "\n";
         if (!input || !count || !shots) {
             std::fprintf(stderr, "quorenta-runner-check: cannot write into %s\n", dirText);
             return 1;

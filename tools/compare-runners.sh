@@ -17,6 +17,7 @@
 #   --work DIR          where scripts, shots and logs go (default build/compare-runners); emptied first
 #   --native PATH       the native runner (default build/quorenta-replay)
 #   --check PATH        the helper that writes the scripts (default build/quorenta-runner-check)
+#   --lang ja|en        the language both runners play (default ja)
 #   --keep              keep the shots of identical runs (they are removed otherwise)
 #
 # Exit status 0 when everything matched, 1 on the first difference (the first differing frame and
@@ -32,6 +33,7 @@ work=build/compare-runners
 native=build/quorenta-replay
 check=build/quorenta-runner-check
 keep=0
+lang=ja
 usage() {
     sed -n '2,/^set -euo/p' "$0" | sed -e '/^set -euo/d' -e 's/^# \{0,1\}//' >&2
     exit 2
@@ -44,6 +46,7 @@ while (($#)); do
         --work) work=${2:?}; shift 2 ;;
         --native) native=${2:?}; shift 2 ;;
         --check) check=${2:?}; shift 2 ;;
+        --lang) lang=${2:?}; shift 2 ;;
         --keep) keep=1; shift ;;
         --) shift; break ;;
         *) usage ;;
@@ -51,6 +54,7 @@ while (($#)); do
 done
 (($#)) || usage
 [[ "$difficulties" =~ ^[0-3]+$ ]] || usage
+[[ "$lang" =~ ^(ja|en)$ ]] || usage
 other=("$@")
 for tool in "$native" "$check"; do
     [ -x "$tool" ] || { echo "compare-runners: $tool is missing (build it first)" >&2; exit 2; }
@@ -68,7 +72,7 @@ run() {  # run NAME DIFFICULTY COMMAND...: one whole game into $work/NAME/
     local out="$work/$name/game-$d"
     mkdir -p "$out"
     local args=(--input "$work/scripts/game-$d.input" --frames "$(cat "$work/scripts/game-$d.frames")"
-                --events "$out/events.txt")
+                --events "$out/events.txt" --lang "$lang")
     local f
     while read -r f; do args+=(--shot "$f:$out/$f.png"); done < "$work/scripts/game-$d.shots"
     local status=0

@@ -124,3 +124,21 @@ GamePlan PlanGames(std::uint32_t seed, const std::vector<GameChoice>& choices)
     plan.frames = start + 20;
     return plan;
 }
+
+std::set<int> ShotFrames(const PlannedGame& game, int frames, int every)
+{
+    std::set<int> shots;
+    for (int f = every; f <= frames; f += every) shots.insert(f);
+    auto around = [&](int frame, int before, int after) {
+        for (int f = frame - before; f <= frame + after; ++f) {
+            if (f >= 1 && f <= frames) shots.insert(f);
+        }
+    };
+    for (int frame : {game.titleStart, game.titleClick, game.diffAdded, game.diffClick, game.picAdded,
+                      game.pictureClick, game.decideClick, game.gameAdded, game.instructionsClick,
+                      game.solved, game.results, game.resultsClick, game.titleAdded}) {
+        around(frame, 1, 2);
+    }
+    for (int click : game.moveClicks) around(click, 0, 13);  // a rotation takes 12 frames
+    return shots;
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,3 +60,8 @@ struct GamePlan {
 // Games one after the other from the first title, each solved by left clicks that undo its
 // shuffle, for a run with QUORENTA_SEED=seed. Empty games when a shuffle could not be mirrored.
 GamePlan PlanGames(std::uint32_t seed, const std::vector<GameChoice>& choices);
+
+// The frames of a planned game worth a shot: every `every`-th, and those around each phase change
+// (the menus' clicks and hand-overs, each rotation from its click to its end, the solve's flash,
+// the results and the veil).
+std::set<int> ShotFrames(const PlannedGame& game, int frames, int every);

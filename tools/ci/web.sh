@@ -13,8 +13,11 @@ timed "web: build" bash tools/build-web.sh
 
 # The native runner and the script writer come from the default build.
 ninja -C build quorenta-replay quorenta-runner-check >/dev/null
-timed "web: runner comparison" \
-    bash tools/compare-runners.sh --work build-web/compare-runners -- node --no-experimental-fetch build-web/quorenta-replay.js
+# In both languages: the native runner's English games are held to their recording by the tests.
+for lang in ja en; do
+    timed "web: runner comparison ($lang)" bash tools/compare-runners.sh --lang "$lang" \
+        --work build-web/compare-runners -- node --no-experimental-fetch build-web/quorenta-replay.js
+done
 
 # playwright-core from the npm registry, at the version in the lockfile; it drives the system's Chromium.
 tests=build-web/web-test

@@ -30,8 +30,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timed "ci windows: Wine prefix" make_prefix
 fi
 
-timed "ci windows: runner comparison" \
-    tools/compare-runners.sh --work build-windows/compare -- "$wine" build-windows/runner/quorenta-replay.exe
+for lang in ja en; do
+    timed "ci windows: runner comparison ($lang)" tools/compare-runners.sh --lang "$lang" \
+        --work build-windows/compare -- "$wine" build-windows/runner/quorenta-replay.exe
+done
 
 timed "ci windows: kept game" tools/windows/wine-keep-test.sh build-windows/runner/quorenta-replay.exe
 
