@@ -950,26 +950,36 @@ TEST_F(RealWindow, OpensAtTheDesktopsScaleNeverLargerThanTheScreen)
 TEST(NoDisplay, GameExitsWithAMessageAndAFailureStatus)
 {
     const fs::path log = fs::temp_directory_path() / ("quorenta-nodisplay-" + std::to_string(getpid()) + ".log");
+    const fs::path store = fs::temp_directory_path() / ("quorenta-nodisplay-" + std::to_string(getpid()));
+    // The box speaks the system's language, as the game would have.
+    const std::pair<const char*, const char*> languages[] = {{"ja_JP.UTF-8", "SDL2の初期化に失敗しました。"},
+                                                             {"C", "SDL2 could not start."}};
     for (const char* video : {"x11", ""}) {
-        SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + video);
-        std::map<std::string, std::string> set = {{"SDL_AUDIODRIVER", "dummy"}};
-        std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "QUORENTA_TEST_GAME"};
-        if (*video) {
-            set["SDL_VIDEODRIVER"] = video;
-        } else {
-            unset.push_back("SDL_VIDEODRIVER");
+        for (const auto& [lang, said] : languages) {
+            SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + video + ", LANG=" + lang);
+            fs::remove_all(store);
+            std::map<std::string, std::string> set = {
+                {"SDL_AUDIODRIVER", "dummy"}, {"LANG", lang}, {"QUORENTA_STATE_DIR", store.string()}};
+            std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "QUORENTA_TEST_GAME",
+                                              "LANGUAGE",  "LC_ALL",          "LC_MESSAGES"};
+            if (*video) {
+                set["SDL_VIDEODRIVER"] = video;
+            } else {
+                unset.push_back("SDL_VIDEODRIVER");
+            }
+            Child game({QUORENTA_GAME}, set, unset, log, fs::path(QUORENTA_SOURCE_DIR));
+            const int status = game.Wait(30);
+            const std::string output = ReadFileBytes(log);
+            EXPECT_NE(status, -1) << "still running without a display";
+            EXPECT_NE(status, 0) << output;
+            EXPECT_LT(status, 128) << "ended by a signal: " << output;
+            EXPECT_NE(output.find("quorenta: could not start: "), std::string::npos) << output;
+            // The start-up failure box falls back to the terminal.
+            EXPECT_NE(output.find(said), std::string::npos) << output;
         }
-        Child game({QUORENTA_GAME}, set, unset, log, fs::path(QUORENTA_SOURCE_DIR));
-        const int status = game.Wait(30);
-        const std::string output = ReadFileBytes(log);
-        EXPECT_NE(status, -1) << "still running without a display";
-        EXPECT_NE(status, 0) << output;
-        EXPECT_LT(status, 128) << "ended by a signal: " << output;
-        EXPECT_NE(output.find("quorenta: could not start: "), std::string::npos) << output;
-        // The start-up failure box falls back to the terminal.
-        EXPECT_NE(output.find("SDL2の初期化に失敗しました。"), std::string::npos) << output;
     }
     fs::remove(log);
+    fs::remove_all(store);
 }
 
 }  // namespace
