@@ -28,6 +28,8 @@ public:
     bool Choose(const std::string& title, const std::string& filterName);
     // A chooser asked for or open.
     bool Showing() const { return showing_.load(); }
+    // The thread has looked for the portal: Choose's answer is final from now on.
+    bool LookedForPortal() const { return looked_.load(); }
 
 private:
     void Run();
