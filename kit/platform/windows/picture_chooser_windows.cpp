@@ -20,6 +20,11 @@ namespace {
 // The dialog is modal over the game's window, which Windows disables meanwhile; the game's own
 // thread goes on pumping its messages and running its frames.
 struct Chooser {
+    // A program ending without the backend's shutdown must not end in std::terminate.
+    ~Chooser()
+    {
+        if (thread.joinable()) thread.detach();
+    }
     HWND owner = nullptr;
     std::thread thread;
     std::atomic<bool> showing{false};
