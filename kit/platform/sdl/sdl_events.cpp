@@ -165,7 +165,7 @@ void SdlEvents::Handle(const SDL_Event& event)
         // SDL hands over the text; a file is taken as a picture, dropped text is no file.
         if (event.drop.file) {
             if (event.type == SDL_DROPFILE) {
-                Trace("sdl: file dropped");
+                Trace(std::string("sdl: file dropped: ") + event.drop.file);
                 FeedPictureFile(event.drop.file);
             }
             SDL_free(event.drop.file);
