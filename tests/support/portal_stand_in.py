@@ -1,14 +1,13 @@
-#!/usr/bin/env python3
-"""A stand-in for the desktop portal's file chooser on a private session bus, for the chooser tests.
-
-    portal_stand_in.py RECORD MODE
-
-Owns org.freedesktop.portal.Desktop, writes each OpenFile call it gets to RECORD as JSON (one
-object a line), and answers as MODE says: "uri:URI" picks URI, "cancel" cancels, "error" fails the
-call, "other-path:URI" picks URI on a request path of its own (as portals before handle tokens
-did), "hang" never answers (a Close on the request is written to RECORD). Prints "ready" once the
-name is its own.
-"""
+#!/usr/bin/python3
+# A stand-in for the desktop portal's file chooser on a private session bus, for the chooser tests.
+#
+#   portal_stand_in.py RECORD MODE
+#
+# Owns org.freedesktop.portal.Desktop, writes each OpenFile call it gets to RECORD as JSON (one
+# object a line), and answers as MODE says: "uri:URI" picks URI, "cancel" cancels, "error" fails the
+# call, "other-path:URI" picks URI on a request path of its own (as portals before handle tokens
+# did), "hang" never answers (a Close on the request is written to RECORD). Prints "ready" once the
+# name is its own. Debian's python3-gi (GDBus) speaks the bus.
 import json
 import sys
 
