@@ -31,6 +31,7 @@
 #include "tests/support/hands_table.h"
 #include "tests/support/key_plan.h"
 #include "tests/support/pixels.h"
+#include "tests/support/xdnd_drop.h"
 
 extern char** environ;
 
@@ -909,6 +910,23 @@ TEST_F(RealWindow, QuestionsAnswerToEveryHandOfTheTable)
             game_.reset();
         }
     }
+}
+
+// A file manager's drop: SDL takes the address list off the X11 drag, undoes its escapes and the
+// window hands the path on as a picture file.
+TEST_F(RealWindow, FileDroppedFromAFileManagerReachesTheGame)
+{
+    StartGame("dummy");
+    std::string error;
+    ASSERT_TRUE(DropUriList(display_, window_, "file:///tmp/%E5%86%99%E7%9C%9F/%E6%B5%B7%20(1)%25.png\r\n", &error))
+        << error << "\n" << ReadFileBytes(dir_ / "game.log");
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    const std::string said = "sdl: file dropped: /tmp/写真/海 (1)%.png\n";
+    while (ReadFileBytes(dir_ / "game.log").find(said) == std::string::npos && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(ReadFileBytes(dir_ / "game.log").find(said), std::string::npos) << ReadFileBytes(dir_ / "game.log");
+    CloseAndExpectStatusZero();
 }
 
 TEST_F(RealWindow, NoAudioDeviceRunsSilentlyAndClosesWithStatusZero)

@@ -10,6 +10,7 @@
 #include "kit/kit.h"
 #include "kit/input/dialog_internal.h"
 #include "kit/platform/backend.h"
+#include "kit/platform/sdl/desktop.h"
 #include "kit/platform/sdl/sdl_audio.h"
 #include "kit/platform/sdl/sdl_events.h"
 #include "kit/platform/sdl/sdl_pacing.h"
@@ -31,6 +32,7 @@ public:
     bool Start(const char* caption, std::string* error) override
     {
         if (!window_.Open(caption, error)) return false;
+        StartPictureChooser(window_.Handle());
         pacing_.Restart(Clock::now());
         return true;
     }
@@ -39,6 +41,8 @@ public:
     {
         return english ? "SDL2 could not start." : "SDL2の初期化に失敗しました。";
     }
+
+    void SetLanguage(const char* tag) override { english_ = std::string(tag ? tag : "") == "en"; }
 
     void SetCaption(const char* utf8) override { window_.SetCaption(utf8); }
 
@@ -102,11 +106,14 @@ public:
     {
         audio_.Close();
         pads_.CloseAll();
+        StopPictureChooser();
         window_.Close();
         SDL_Quit();
     }
 
     bool BundledFontOnly() const override { return false; }
+
+    bool ChoosePicture(const char* title) override { return ChoosePictureOnDesktop(title, english_); }
 
 private:
     SdlWindow window_;
@@ -114,6 +121,7 @@ private:
     SdlPads pads_;
     SdlPacing pacing_;
     SdlEvents events_{window_, pads_, pacing_};
+    bool english_ = false;  // the chooser's filter is named in the player's language
 };
 
 }  // namespace

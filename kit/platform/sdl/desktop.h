@@ -1,4 +1,4 @@
-// What the SDL backend needs from the desktop beneath SDL: X11 and ALSA on Linux (kit/platform/linux), nothing on Windows.
+// What the SDL backend needs from the desktop beneath SDL: X11, ALSA and the file chooser on Linux (kit/platform/linux), the file dialog on Windows.
 #pragma once
 
 #include <SDL.h>
@@ -32,6 +32,18 @@ bool SleepWatchingDisplay(std::chrono::steady_clock::time_point deadline);
 // The scale the desktop asks programs to draw at on `display`, as dots per inch (96 is 100 %,
 // 144 is 150 %); 0 where the desktop names none.
 float DesktopDpi(int display);
+
+// --- The picture chooser --------------------------------------------------------------------
+
+// After the window is made: gets the desktop's picture chooser ready for it, off the frame (on
+// Linux it looks for the file chooser portal).
+void StartPictureChooser(SDL_Window* window);
+// Opens the chooser titled `title` and returns at once; the file picked is fed with
+// FeedPictureFile, a cancel feeds nothing. While one is open, another press opens no second.
+// False where the desktop has no chooser to offer.
+bool ChoosePictureOnDesktop(const char* title, bool english);
+// Before the window is destroyed: closes a chooser still open and waits for its thread.
+void StopPictureChooser();
 
 // --- Sound ------------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The SDL2 window's events: mouse, touch screen, keys, controllers and the window's own, fed to the kit.
+// The SDL2 window's events: mouse, touch screen, keys, controllers, dropped files and the window's own, fed to the kit.
 #include "kit/platform/sdl/sdl_events.h"
 
 #include <chrono>
@@ -160,6 +160,17 @@ void SdlEvents::Handle(const SDL_Event& event)
         if (IsWindowDestroyedEvent(event)) FeedGone();
         return;
     case SDL_WINDOWEVENT: HandleWindow(event.window); return;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+        // SDL hands over the text; a file is taken as a picture, dropped text is no file.
+        if (event.drop.file) {
+            if (event.type == SDL_DROPFILE) {
+                Trace(std::string("sdl: file dropped: ") + event.drop.file);
+                FeedPictureFile(event.drop.file);
+            }
+            SDL_free(event.drop.file);
+        }
+        return;
     default: return;
     }
 }

@@ -1,4 +1,4 @@
-// The SDL2 window's events: mouse, touch screen, keys, controllers and the window's own, fed to the kit.
+// The SDL2 window's events: mouse, touch screen, keys, controllers, dropped files and the window's own, fed to the kit.
 #pragma once
 
 #include <SDL.h>
