@@ -105,11 +105,23 @@ void Decode(Input* in, DecodedPicture* picture, Allocate allocate)
     png_destroy_read_struct(&png, &info, nullptr);
 }
 
+// The size in the header, before libpng, which refuses a side of 0 as a broken file.
+PictureRefusal HeaderSize(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return PictureRefusal::None;
+    const auto word = [&](std::size_t at) {
+        return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
+    return CheckPictureSize(word(16), word(20));
+}
+
 }  // namespace
 
 DecodedPicture ReadPngPicture(std::span<const std::uint8_t> bytes) noexcept
 {
     DecodedPicture picture;
+    picture.refusal = HeaderSize(bytes);
+    if (picture.refusal != PictureRefusal::None) return picture;
     Input in{bytes.data(), bytes.size(), 0};
     Decode(&in, &picture, AllocatePixels);
     if (picture.refusal != PictureRefusal::None) picture.pixels = {};

@@ -25,6 +25,9 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
+// libjpeg refuses a side of 0 as an error of its own; the player hears that the picture is too small.
+bool EmptyImage(const ErrorManager& errors) { return errors.base.msg_code == JERR_EMPTY_IMAGE; }
+
 [[noreturn]] void Fail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
 
 // A warning means damaged data (a file cut short, a bad code): the picture would be partly grey.
@@ -94,6 +97,7 @@ void Decode(const std::uint8_t* data, std::size_t size, DecodedPicture* picture,
     errors.base.error_exit = Fail;
     errors.base.emit_message = Message;
     if (setjmp(errors.jump)) {
+        if (EmptyImage(errors)) picture->refusal = PictureRefusal::TooSmall;
         jpeg_destroy_decompress(&cinfo);
         return;
     }
