@@ -41,7 +41,7 @@ bool WriteRows(Output* out, const std::uint8_t* rgb, int width, int height)
         return false;
     }
     png_set_write_fn(png, out, Append, Flush);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_set_compression_mem_level(png, 8);
     png_set_compression_window_bits(png, 15);
     png_set_compression_strategy(png, 0);
