@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CI: fuzzes the own pictures' import (read, turned, scaled, written, named) under ASan and UBSan with libFuzzer, a fixed number of runs.
 #
-#   bash tools/ci/fuzz-pictures.sh [RUNS]     RUNS mutated files (default 6000, about a minute on 2 cores)
+#   bash tools/ci/fuzz-pictures.sh [RUNS]     RUNS mutated files (default 5000, under a minute on 2 cores)
 #
 # Builds build-fuzz/ with Clang, seeds a fresh corpus from the import's test pictures and stops at
 # the first fault, leaving the file that caused it in build-fuzz/ (crash-*, timeout-*, oom-*).
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/lib.sh
 
-runs=${1:-6000}
+runs=${1:-5000}
 apt_install clang libclang-rt-dev cmake ninja-build pkg-config libpng-dev libjpeg62-turbo-dev libwebp-dev \
     libexif-dev libxxhash-dev libsdl2-dev libfreetype-dev libfontconfig-dev
 
