@@ -13,7 +13,7 @@ root=$PWD
 out=build-windows
 source tools/lib.sh
 
-apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64 nsis
+apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64 nsis autoconf automake libtool autopoint pkg-config
 
 bash tools/debian-source.sh "$out" zlib libpng1.6 freetype libsdl2 libjpeg-turbo libwebp libexif xxhash
 
@@ -89,14 +89,14 @@ if ! stamp_matches "$deps" libwebp "$desc"; then
         -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
     stamp_write "$deps" libwebp "$desc"
 fi
-# libexif: its own configure script, without translations.
+# libexif: its configure script made as Debian makes it (autoreconf), without translations.
 desc="libexif $(version libexif) static -nls"
 if ! stamp_matches "$deps" libexif "$desc"; then
     echo "build-windows: $desc"
     rm -rf "$out/lib-build/libexif"
     cp -r "$out/src/libexif" "$out/lib-build/libexif"
     (cd "$out/lib-build/libexif" &&
-        { [ -x configure ] || autoreconf -fi >/dev/null 2>&1; } &&
+        autoreconf -fi >/dev/null 2>&1 &&
         ./configure --host="$host" --prefix="$deps" --disable-shared --enable-static --disable-nls \
             --disable-docs CC="$host-gcc-posix" >/dev/null &&
         make -j"$(nproc)" -C libexif install >/dev/null && make install-pkgconfigDATA >/dev/null)
