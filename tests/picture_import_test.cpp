@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/picture/picture_import.h"
@@ -202,6 +203,23 @@ TEST(PictureImport, JpegInksAndScaledDecoding)
     const ImportedPicture got = kit::ImportPictureBytes(jpeg);
     ASSERT_EQ(got.refusal, PictureRefusal::None);
     EXPECT_LE(MeanDifference(Pixels(got), Pixels(FromRgb(upright, 2560, 1920))), 3);
+}
+
+// The import keeps no state: pictures made on several threads at once come out as they do alone.
+TEST(PictureImport, ThreadsImportAtOnce)
+{
+    const char* files[] = {"progressive.jpg", "palette4-interlaced.png", "alpha-lossy.webp", "orientation7.png"};
+    std::vector<std::string> alone;
+    for (const char* f : files) alone.push_back(Import(f).name);
+    std::vector<std::string> together(4 * 3);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) together[t * 3 + round] = Import(files[(t + round) % 4]).name;
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < 4; ++t)
+        for (int round = 0; round < 3; ++round) EXPECT_EQ(together[t * 3 + round], alone[(t + round) % 4]);
 }
 
 // --- Refusals ----------------------------------------------------------------------------------

@@ -29,8 +29,8 @@ DecodedPicture ReadPngPicture(std::span<const std::uint8_t> bytes) noexcept;
 DecodedPicture ReadJpegPicture(std::span<const std::uint8_t> bytes) noexcept;
 // A WebP, the first frame of an animated one.
 DecodedPicture ReadWebpPicture(std::span<const std::uint8_t> bytes) noexcept;
-// Builds that leave JPEG and WebP to the platform (the browser) refuse them as unreadable.
-bool ReadsJpegAndWebp();
+// Builds that leave JPEG and WebP to the platform (the browser, kit/picture/pixels_only/) refuse
+// them as unreadable and read no EXIF.
 
 // The orientation (1 to 8) an EXIF block gives, 1 when it gives none. `exif` is either a JPEG
 // APP1 body ("Exif\0\0" then TIFF) or bare TIFF data (PNG's eXIf, WebP's EXIF chunk).

@@ -164,6 +164,4 @@ DecodedPicture ReadJpegPicture(std::span<const std::uint8_t> bytes) noexcept
     return picture;
 }
 
-bool ReadsJpegAndWebp() { return true; }
-
 }  // namespace kit

@@ -5,7 +5,6 @@ namespace kit {
 
 DecodedPicture ReadJpegPicture(std::span<const std::uint8_t>) noexcept { return {}; }
 DecodedPicture ReadWebpPicture(std::span<const std::uint8_t>) noexcept { return {}; }
-bool ReadsJpegAndWebp() { return false; }
 int ExifOrientation(std::span<const std::uint8_t>) noexcept { return 1; }
 
 }  // namespace kit
