@@ -19,6 +19,16 @@ function(quorenta_thread_folder platform out)
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
+# The player's own pictures: kit/picture reads PNG everywhere, and JPEG and WebP (with EXIF) where
+# QUORENTA_PICTURE_DECODERS is on; the browser decodes those itself and hands the game pixels.
+function(quorenta_picture_folders out)
+  if(QUORENTA_PICTURE_DECODERS)
+    set(${out} kit/picture kit/picture/decoders PARENT_SCOPE)
+  else()
+    set(${out} kit/picture kit/picture/pixels_only PARENT_SCOPE)
+  endif()
+endfunction()
+
 # quorenta_core_sources(PLATFORM OUT): every source of quorenta_core for PLATFORM (linux, windows
 # or web); the two entry points (app/main.cpp, app/replay_main.cpp) are not among them.
 function(quorenta_core_sources platform out)
@@ -26,8 +36,9 @@ function(quorenta_core_sources platform out)
     message(FATAL_ERROR "No platform called ${platform}")
   endif()
   quorenta_thread_folder(${platform} threads)
+  quorenta_picture_folders(picture)
   set(folders app scenes game
-      kit/system kit/draw kit/files kit/text kit/sound kit/input
+      kit/system kit/draw kit/files kit/text kit/sound kit/input ${picture}
       kit/platform kit/platform/headless
       ${QUORENTA_PLATFORM_FOLDERS_${platform}} ${threads})
   set(globs)

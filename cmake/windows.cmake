@@ -6,6 +6,18 @@ find_package(SDL2 REQUIRED CONFIG)
 find_package(freetype REQUIRED CONFIG)
 find_package(PNG REQUIRED)
 set(QUORENTA_LIBRARIES SDL2::SDL2-static freetype PNG::PNG shell32 ole32 uuid advapi32)
+# The player's own pictures: libjpeg-turbo, libwebp (with its demuxer), libexif and xxHash's header.
+if(QUORENTA_PICTURE_DECODERS)
+  find_package(JPEG REQUIRED)
+  find_library(QUORENTA_WEBP_LIBRARY webp REQUIRED)
+  find_library(QUORENTA_WEBPDEMUX_LIBRARY webpdemux REQUIRED)
+  find_library(QUORENTA_EXIF_LIBRARY exif REQUIRED)
+  find_path(QUORENTA_PICTURE_INCLUDE webp/decode.h REQUIRED)
+  list(APPEND QUORENTA_LIBRARIES JPEG::JPEG ${QUORENTA_WEBPDEMUX_LIBRARY} ${QUORENTA_WEBP_LIBRARY}
+       ${QUORENTA_EXIF_LIBRARY})
+  include_directories(${QUORENTA_PICTURE_INCLUDE})
+endif()
+find_path(QUORENTA_XXHASH_INCLUDE xxhash.h REQUIRED)
 
 # The system libraries are DLLs of every Windows; the C++ runtime and threads are linked in.
 add_link_options(-static -static-libgcc -static-libstdc++)

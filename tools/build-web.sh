@@ -4,7 +4,8 @@
 #   bash tools/build-web.sh
 #
 # Installs what is missing from Debian's packages, builds zlib (tools/lib.sh), libpng and FreeType
-# from Debian's own source packages with emscripten (cached in build-web/prefix/), then the game:
+# from Debian's own source packages with emscripten (cached in build-web/prefix/), takes xxHash's
+# header from its source package, then the game:
 # build-web/site/ is a static site (index.html, quorenta.js, quorenta.wasm, quorenta.data) and
 # build-web/quorenta-replay.js is the headless runner, run as
 # `node --no-experimental-fetch build-web/quorenta-replay.js ...`.
@@ -22,7 +23,7 @@ prefix="$out/prefix"
 jobs=$(nproc)
 emver=$(emcc --version | sed -n 1p)
 
-bash tools/debian-source.sh "$out" zlib libpng1.6 freetype
+bash tools/debian-source.sh "$out" zlib libpng1.6 freetype xxhash
 
 # One library: configure and install it into the prefix unless the same source, options and
 # compiler are already there.
@@ -55,6 +56,9 @@ build_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_H
 build_library freetype -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
     -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+
+# xxHash names the player's own pictures; the game compiles it from its one header.
+install -D -m 644 "$out/src/xxhash/xxhash.h" "$prefix/include/xxhash.h"
 
 emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQUORENTA_WEB_PREFIX="$prefix" >/dev/null

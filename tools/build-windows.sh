@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows x64 game with mingw-w64 and writes the players' zip and installer into build-windows/.
 #
-# Installs the missing Debian packages, cross-builds zlib (tools/lib.sh), libpng, FreeType and SDL2
-# from Debian's own source packages into build-windows/deps/ (kept there: later runs reuse them),
+# Installs the missing Debian packages, cross-builds zlib (tools/lib.sh), libpng, FreeType, SDL2,
+# libjpeg-turbo, libwebp and libexif from Debian's own source packages into build-windows/deps/
+# (kept there: later runs reuse them), takes xxHash's header from its source package,
 # then the game's two programs, statically linked. The game goes with res/, the read-me, licence
 # and credits into build-windows/quorenta-VERSION-windows-x64.zip and quorenta-VERSION-setup.exe;
 # the test runner stays in build-windows/runner/.
@@ -12,9 +13,9 @@ root=$PWD
 out=build-windows
 source tools/lib.sh
 
-apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64 nsis
+apt_install g++-mingw-w64-x86-64 cmake ninja-build patch zip wine64 nsis autoconf automake libtool autopoint pkg-config
 
-bash tools/debian-source.sh "$out" zlib libpng1.6 freetype libsdl2
+bash tools/debian-source.sh "$out" zlib libpng1.6 freetype libsdl2 libjpeg-turbo libwebp libexif xxhash
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 deps=$root/$out/deps
@@ -69,6 +70,42 @@ if ! stamp_matches "$deps" sdl2 "$desc"; then
     stamp_write "$deps" sdl2 "$desc"
 fi
 
+# The player's own pictures. libjpeg-turbo: the libjpeg 6.2 library Debian ships, without the
+# TurboJPEG API and without its SIMD code (which needs an assembler; the exact transform the game
+# uses gives the same pixels either way).
+desc="libjpeg-turbo $(version libjpeg-turbo) static jpeg62 -turbojpeg -simd"
+if ! stamp_matches "$deps" libjpeg-turbo "$desc"; then
+    echo "build-windows: $desc"
+    cmake_lib libjpeg-turbo "$out/src/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+        -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
+    stamp_write "$deps" libjpeg-turbo "$desc"
+fi
+# libwebp: the decoder and demuxer libraries (the encoder comes along), none of its programs.
+desc="libwebp $(version libwebp) static -programs"
+if ! stamp_matches "$deps" libwebp "$desc"; then
+    echo "build-windows: $desc"
+    cmake_lib libwebp "$out/src/libwebp" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+        -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+        -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+    stamp_write "$deps" libwebp "$desc"
+fi
+# libexif: its configure script made as Debian makes it (autoreconf), without translations.
+desc="libexif $(version libexif) static -nls"
+if ! stamp_matches "$deps" libexif "$desc"; then
+    echo "build-windows: $desc"
+    rm -rf "$out/lib-build/libexif"
+    cp -r "$out/src/libexif" "$out/lib-build/libexif"
+    (cd "$out/lib-build/libexif" &&
+        autoreconf -fi >/dev/null 2>&1 &&
+        ./configure --host="$host" --prefix="$deps" --disable-shared --enable-static --disable-nls \
+            --disable-docs CC="$host-gcc-posix" >/dev/null &&
+        make -j"$(nproc)" -C libexif install >/dev/null && make install-pkgconfigDATA >/dev/null)
+    rm -rf "$out/lib-build/libexif"
+    stamp_write "$deps" libexif "$desc"
+fi
+# xxHash names the player's own pictures; the game compiles it from its one header.
+install -D -m 644 "$out/src/xxhash/xxhash.h" "$deps/include/xxhash.h"
+
 # The game.
 cmake -S . -B "$out/game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_PREFIX_PATH="$deps" -DBUILD_TESTING=OFF >/dev/null
@@ -113,7 +150,7 @@ cp res/CREDITS.md "$stage/$top/CREDITS.md"
 { printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/README-windows.txt; } > "$stage/$top/README.txt"
 # The libraries linked into the programs, with their copyright and licence texts.
 mkdir -p "$stage/$top/licenses"
-for p in zlib libpng1.6 freetype libsdl2; do
+for p in zlib libpng1.6 freetype libsdl2 libjpeg-turbo libwebp libexif xxhash; do
     v=$(version "$p")
     cp "$out/src/$p/debian/copyright" "$stage/$top/licenses/$p-${v#*:}.txt"  # no epoch: no colon in a Windows name
 done

@@ -6,7 +6,8 @@ source tools/lib.sh
 
 # dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: how CPack finds the programs to look at.
 apt_install g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev \
-    libfontconfig-dev libpng-dev libdbus-1-dev dpkg-dev file
+    libfontconfig-dev libpng-dev libdbus-1-dev libjpeg62-turbo-dev libwebp-dev libexif-dev libxxhash-dev \
+    dpkg-dev file
 
 # The flags a Debian package build uses (hardening included); no tests in the package build.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -13,9 +13,11 @@ case "${1:-}" in
     *) echo "usage: bash tools/setup.sh [--tests]" >&2; exit 2 ;;
 esac
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libdbus-1-dev)
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libdbus-1-dev
+          libjpeg62-turbo-dev libwebp-dev libexif-dev libxxhash-dev)
 if ((tests)); then
-    packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick dbus-daemon python3-gi)
+    packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick dbus-daemon python3-gi
+               webp clang libclang-rt-dev)
 fi
 apt_install "${packages[@]}"
 

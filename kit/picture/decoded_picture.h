@@ -1,0 +1,39 @@
+// A picture file's pixels as its reader gives them, before they are turned upright and scaled, and the readers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "kit/picture/picture_import.h"
+
+namespace kit {
+
+struct DecodedPicture {
+    PictureRefusal refusal = PictureRefusal::Unreadable;
+    // As stored in the file (before the orientation), row by row.
+    int width = 0;
+    int height = 0;
+    // 3 (RGB) or 4 (RGBA, straight alpha, put on white when scaled).
+    int channels = 3;
+    std::vector<std::uint8_t> pixels;
+    // EXIF orientation, 1 (upright) to 8.
+    int orientation = 1;
+};
+
+// The readers: each checks the size from the header before decoding, and none throws.
+// A PNG of any colour type and depth (kit/picture/png_reader.cpp).
+DecodedPicture ReadPngPicture(std::span<const std::uint8_t> bytes) noexcept;
+// A JPEG, decoded at the smallest of libjpeg's scales that still covers the puzzle picture.
+DecodedPicture ReadJpegPicture(std::span<const std::uint8_t> bytes) noexcept;
+// A WebP, the first frame of an animated one.
+DecodedPicture ReadWebpPicture(std::span<const std::uint8_t> bytes) noexcept;
+// Builds that leave JPEG and WebP to the platform (the browser, kit/picture/pixels_only/) refuse
+// them as unreadable and read no EXIF.
+
+// The orientation (1 to 8) an EXIF block gives, 1 when it gives none. `exif` is either a JPEG
+// APP1 body ("Exif\0\0" then TIFF) or bare TIFF data (PNG's eXIf, WebP's EXIF chunk).
+int ExifOrientation(std::span<const std::uint8_t> exif) noexcept;
+
+}  // namespace kit
