@@ -27,7 +27,7 @@ function(quorenta_core_sources platform out)
   endif()
   quorenta_thread_folder(${platform} threads)
   set(folders app scenes game
-      kit/system kit/draw kit/files kit/text kit/sound kit/input
+      kit/system kit/draw kit/files kit/text kit/sound kit/input kit/picture
       kit/platform kit/platform/headless
       ${QUORENTA_PLATFORM_FOLDERS_${platform}} ${threads})
   set(globs)

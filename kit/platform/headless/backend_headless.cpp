@@ -59,6 +59,9 @@ public:
 
     void SetCaption(const char*) override {}
 
+    // A file dropped is imported by the frame that takes it, on every run alike.
+    bool WaitsForWork() const override { return true; }
+
     // Feeds the lines of this frame (and any before it not yet fed) through the same
     // path as a window's events.
     void Pump() override
