@@ -68,10 +68,6 @@ void Work()
     jobDone = true;
 }
 
-struct JoinAtExit {
-    ~JoinAtExit() { FinishPictureImport(); }
-};
-
 }  // namespace
 
 std::string PictureEntry(const std::string& name) { return "pictures/" + name + ".png"; }
@@ -84,7 +80,6 @@ std::string PicturePath(const std::string& place, const std::string& name)
 
 bool StartPictureImport(const std::string& file, const std::string& place)
 {
-    static JoinAtExit joinAtExit;
     if (jobStarted) return false;
     {
         const std::lock_guard<std::mutex> hold(jobLock);
