@@ -233,6 +233,32 @@ TEST_F(OwnPicturesRunner, RemovingAnOwnPictureAsksAndTakesItsFileAndPageAway)
     EXPECT_EQ(ReadFramePng(removed), ReadFramePng(first));
 }
 
+TEST_F(OwnPicturesRunner, KeysAndThePadTurnThePagesWithTheFocusAndDeleteRemoves)
+{
+    std::string script = Menus() + Drop(kDrop, fixture_);
+    // Tab shows the focus on the own picture; Right, past its row's end, turns to the six with the
+    // focus on the first of the row; the pad's right shoulder turns back; Delete asks.
+    script += "140 key Tab\n150 key Right\n160 pad rightshoulder\n170 key Delete\n";
+    const fs::path own = dir_ / "own.png";
+    const fs::path six = dir_ / "six.png";
+    const fs::path back = dir_ / "back.png";
+    const fs::path before = dir_ / "before.png";
+    const std::vector<std::string> events =
+        Run(script, 175, " --answer yes" + ShotOption(kDrop - 1, before) + ShotOption(145, own) + ShotOption(155, six) + ShotOption(165, back));
+    const std::vector<std::uint32_t> ownPage = ReadFramePng(own);
+    const std::vector<std::uint32_t> sixPage = ReadFramePng(six);
+    const std::uint32_t focusBlue = 0x3080C0;
+    EXPECT_EQ(PixelAt(ownPage, kCellX - 4, kCellY + 60), focusBlue);
+    EXPECT_EQ(PixelAt(sixPage, kCellX - 4, kCellY + 60), focusBlue);
+    // The six as they were before the drop, in the second row at least.
+    EXPECT_EQ(Differences(sixPage, ReadFramePng(before), 96, 328, 544, 456), 0);
+    EXPECT_GT(Differences(sixPage, ownPage, 96, 176, 224, 304), 0);
+    EXPECT_EQ(Differences(ReadFramePng(back), ownPage, 0, 0, 640, 500), 0);
+    EXPECT_NE(std::find(events.begin(), events.end(), "170 message 自分の画像 | この画像を削除しますか?"), events.end())
+        << JoinLines(events);
+    EXPECT_TRUE(PictureFiles().empty());
+}
+
 TEST_F(OwnPicturesRunner, The61stAsksToRemoveTheOldestAndALostOrderLosesNoPicture)
 {
     // 60 pictures, and an order that cannot be read.
