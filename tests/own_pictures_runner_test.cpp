@@ -173,8 +173,8 @@ TEST_F(OwnPicturesRunner, ADroppedPictureIsKeptExactlyAndShownSelectedOnItsPage)
 
     // The page turned to it: the six are gone, and the arrows stand beside the grid.
     const std::vector<std::uint32_t> first = ReadFramePng(before);
-    EXPECT_EQ(Differences(first, frame, 24, 292, 72, 340) > 0, true);
-    EXPECT_EQ(Differences(first, frame, 568, 292, 616, 340) > 0, true);
+    EXPECT_GT(Differences(first, frame, 24, 292, 72, 340), 0);
+    EXPECT_GT(Differences(first, frame, 568, 292, 616, 340), 0);
     EXPECT_GT(Differences(first, frame, 256, 176, 384, 304), 0);
 }
 
@@ -257,6 +257,25 @@ TEST_F(OwnPicturesRunner, KeysAndThePadTurnThePagesWithTheFocusAndDeleteRemoves)
     EXPECT_NE(std::find(events.begin(), events.end(), "170 message 自分の画像 | この画像を削除しますか?"), events.end())
         << JoinLines(events);
     EXPECT_TRUE(PictureFiles().empty());
+}
+
+TEST_F(OwnPicturesRunner, AStoreThatCannotKeepPicturesSaysSoOnceAndPlaysThemThisRun)
+{
+    // A file where the pictures' folder would be.
+    fs::create_directories(State());
+    ASSERT_TRUE(WriteFileBytes(Pictures(), "in the way\n"));
+    const fs::path shown = dir_ / "shown.png";
+    const fs::path stored = dir_ / "stored.png";
+    const std::vector<std::string> events = Run(Menus() + Drop(kDrop, fixture_) + Drop(kDrop + 10, fixture_), kDrop + 12,
+                                                " --answer yes" + ShotOption(kDrop + 11, shown));
+    const std::string said = "message 自分の画像 | 画像を保存できません。この画像は今回だけ使えます。";
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [&](const std::string& l) { return l.ends_with(said); }), 1)
+        << JoinLines(events);
+    EXPECT_FALSE(AddedName(events, kDrop + 10).empty());
+    // Shown as it would be from a store that keeps it.
+    fs::remove(Pictures());
+    Run(Menus() + Drop(kDrop, fixture_), kDrop + 12, ShotOption(kDrop + 11, stored));
+    EXPECT_EQ(ReadFramePng(shown), ReadFramePng(stored));
 }
 
 TEST_F(OwnPicturesRunner, The61stAsksToRemoveTheOldestAndALostOrderLosesNoPicture)
