@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -117,10 +116,11 @@ protected:
     // The added picture's content name, from its event line.
     static std::string AddedName(const std::vector<std::string>& events, int frame)
     {
-        const std::regex added(std::to_string(frame) + " picture-added ([0-9a-f]{32})");
+        const std::string stem = std::to_string(frame) + " picture-added ";
         for (const std::string& line : events) {
-            std::smatch match;
-            if (std::regex_match(line, match, added)) return match[1];
+            if (line.rfind(stem, 0) != 0) continue;
+            const std::string name = line.substr(stem.size());
+            if (name.size() == 32 && name.find_first_not_of("0123456789abcdef") == std::string::npos) return name;
         }
         return "";
     }
