@@ -101,6 +101,10 @@ public:
 
     bool Import(const std::string& file) override
     {
+        if (kit::PictureImportRunning()) return false;
+        // The import writes its picture itself, off the queue: a removal of the same picture still
+        // queued must not come after it. Imports are rare and the queue is short.
+        if (keeping_) kit::FinishStateWrites();
         // Another window keeps the store: the picture lasts this run.
         return kit::StartPictureImport(file, keeping_ ? place_ : "");
     }
