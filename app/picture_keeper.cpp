@@ -210,6 +210,7 @@ private:
 
 PictureKeeper pictureKeeper;
 bool offered = false;
+bool wanted = true;
 
 }  // namespace
 
@@ -220,8 +221,11 @@ void UsePicturePlace(const std::string& place, bool keeping)
     ShowOwnPictures(nullptr);
 }
 
+void OfferOwnPictures(bool offer) { wanted = offer; }
+
 void StartPictureKeeping()
 {
+    offered = offered && wanted;
     if (!offered) return;
     pictureKeeper.Read();
     ShowOwnPictures(&pictureKeeper);

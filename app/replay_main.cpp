@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/keeper.h"
+#include "app/picture_keeper.h"
 #include "app/program.h"
 #include "game/difficulties.h"
 #include "game/pictures.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR] [--lang ja|en]\n"
+    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR] [--own-pictures yes|no] [--lang ja|en]\n"
     "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
     "             F pad BUTTON [down|up] | F pad stick X Y | F touch [down|move|up] X Y | F drop PATH |\n"
     "             F close\n";
@@ -88,6 +89,10 @@ int main(int argc, char** argv)
             // The game in progress and the settings are kept here; without it nothing is.
             UseStatePlace(value);
             store = true;
+        } else if (arg == "--own-pictures" && value) {
+            // "no": a store that keeps no own pictures, as the page's (the browser tests compare with it).
+            if (std::strcmp(value, "yes") != 0 && std::strcmp(value, "no") != 0) return Usage("--own-pictures takes yes or no");
+            OfferOwnPictures(std::strcmp(value, "yes") == 0);
         } else if (arg == "--lang" && value) {
             if (std::strcmp(value, "ja") == 0) {
                 language = Language::kJapanese;
