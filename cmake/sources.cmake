@@ -3,8 +3,11 @@
 # Everything outside kit/platform/ is the same on every platform. Each platform takes the
 # platform-neutral files of kit/platform/ and kit/platform/headless/ (the runner's backend), plus
 # its own folders below and one of the worker-thread folders.
-set(QUORENTA_PLATFORM_FOLDERS_linux kit/platform/sdl kit/platform/linux kit/platform/posix)
-set(QUORENTA_PLATFORM_FOLDERS_windows kit/platform/sdl kit/platform/windows)
+# kit/picture, the import of the player's own pictures, only where a store keeps them: the page's
+# store cannot yet, and its download stays without the import's code (and without the keeper of
+# own pictures, app/picture_keeper.cpp: app/picture_keeper_none.cpp stands in).
+set(QUORENTA_PLATFORM_FOLDERS_linux kit/platform/sdl kit/platform/linux kit/platform/posix kit/picture)
+set(QUORENTA_PLATFORM_FOLDERS_windows kit/platform/sdl kit/platform/windows kit/picture)
 set(QUORENTA_PLATFORM_FOLDERS_web kit/platform/web kit/platform/posix)
 
 # The worker thread (kit/platform/worker_thread.h): a std::thread, or none in builds without
@@ -27,7 +30,7 @@ function(quorenta_core_sources platform out)
   endif()
   quorenta_thread_folder(${platform} threads)
   set(folders app scenes game
-      kit/system kit/draw kit/files kit/text kit/sound kit/input kit/picture
+      kit/system kit/draw kit/files kit/text kit/sound kit/input
       kit/platform kit/platform/headless
       ${QUORENTA_PLATFORM_FOLDERS_${platform}} ${threads})
   set(globs)
@@ -36,5 +39,10 @@ function(quorenta_core_sources platform out)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
   list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/main.cpp ${PROJECT_SOURCE_DIR}/app/replay_main.cpp)
+  if("kit/picture" IN_LIST QUORENTA_PLATFORM_FOLDERS_${platform})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/picture_keeper_none.cpp)
+  else()
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/picture_keeper.cpp)
+  endif()
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

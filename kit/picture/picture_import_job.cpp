@@ -70,14 +70,6 @@ void Work()
 
 }  // namespace
 
-std::string PictureEntry(const std::string& name) { return "pictures/" + name + ".png"; }
-
-std::string PicturePath(const std::string& place, const std::string& name)
-{
-    // Without a store the path names no file: only the cache holds the picture.
-    return (place.empty() ? std::string("own-pictures") : place) + "/" + PictureEntry(name);
-}
-
 bool StartPictureImport(const std::string& file, const std::string& place)
 {
     if (jobStarted) return false;

@@ -9,8 +9,12 @@ namespace kit {
 
 // The store's entry of an own picture ("pictures/NAME.png"), and the path it is loaded from
 // (KitImageFromFile) whether or not the store could keep it.
-std::string PictureEntry(const std::string& name);
-std::string PicturePath(const std::string& place, const std::string& name);
+inline std::string PictureEntry(const std::string& name) { return "pictures/" + name + ".png"; }
+inline std::string PicturePath(const std::string& place, const std::string& name)
+{
+    // Without a store the path names no file: only the kit's cache holds the picture.
+    return (place.empty() ? std::string("own-pictures") : place) + "/" + PictureEntry(name);
+}
 
 struct PictureImportResult {
     ImportedPicture picture;  // its png is dropped once written: the path loads it

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "kit/draw/png_io.h"
 
@@ -149,15 +147,23 @@ const char* PictureRefusalWord(PictureRefusal refusal)
 
 ImportedPicture ImportPictureFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return Refused(PictureRefusal::Unopenable);
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return Refused(PictureRefusal::Unopenable);
-    if (static_cast<unsigned long long>(size) > kMaxFileBytes) return Refused(PictureRefusal::TooLarge);
-    file.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return Refused(PictureRefusal::Unopenable);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    bool failed = false;
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (bytes.size() > kMaxFileBytes) break;
+        if (n < sizeof buffer) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (failed) return Refused(PictureRefusal::Unopenable);
+    if (bytes.size() > kMaxFileBytes) return Refused(PictureRefusal::TooLarge);
     return ImportPictureBytes(bytes);
 }
 
