@@ -1,6 +1,8 @@
 // Keeping the game in progress and the settings between runs: the record of the live game, its writes, and the offer at start-up.
 #include "app/keeper.h"
 
+#include "app/picture_keeper.h"
+
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -10,10 +12,12 @@
 #include "game/game_observer.h"
 #include "game/kept_game.h"
 #include "game/language_choice.h"
+#include "game/own_pictures.h"
 #include "game/pictures.h"
 #include "game/records.h"
 #include "game/texts.h"
 #include "kit/kit.h"
+#include "kit/picture/picture_import_job.h"
 #include "kit/state.h"
 
 namespace {
@@ -24,6 +28,7 @@ const char* const kGameWhat = "the game";
 const char* const kSettingsWhat = "the settings";
 const char* const kRecordsEntry = "records.txt";
 const char* const kRecordsWhat = "the records";
+const char* const kPicturesOrderEntry = "pictures.txt";
 
 std::string place;
 // This window writes to the store: it holds the store's lock (or no lock could be made, and the
@@ -81,6 +86,14 @@ bool PictureThere(std::int32_t picture)
 {
     // A page fetches the pictures after the first frame: one on its way counts as there.
     return kit::FileThere(PicturePath(picture).c_str());
+}
+
+// The player's own pictures live in the store beside the game.
+std::string OwnPicturePath(std::string_view name) { return kit::PicturePath(place, std::string(name)); }
+
+bool OwnPictureThere(std::string_view name)
+{
+    return kit::StateKeepsPictures() && kit::FileThere(OwnPicturePath(name).c_str());
 }
 
 void WriteLive()
@@ -159,10 +172,12 @@ public:
         // A new picture starts a new kept game; it replaces the old one with its first move.
         live = Live{};
         const std::int32_t picture = PictureOf(game.PicturePath());
-        if (picture < 0) return;
+        const std::string own = OwnPictureName(game.PicturePath());
+        if (picture < 0 && own.empty()) return;
         live.game = &game;
         live.record.difficulty = game.Difficulty();
         live.record.picture = picture;
+        live.record.ownPicture = own;
         live.record.shuffle = turned;
     }
 
@@ -234,13 +249,16 @@ void UseStatePlace(const std::string& where)
     ObserveGames(&keeper);
     kit::UnlockStatePlace();
     if (place.empty()) {
+        UsePicturePlace("", false);
         kit::SetStateHandlers(nullptr, nullptr);
         OfferLanguageChoice(nullptr);
         return;
     }
     OfferLanguageChoice(&KeepLanguage);
-    otherWindow = kit::LockStatePlace(place, {kGameEntry, kSettingsEntry, kRecordsEntry}) == kit::StateLock::Elsewhere;
+    otherWindow = kit::LockStatePlace(place, {kGameEntry, kSettingsEntry, kRecordsEntry, kPicturesOrderEntry}) ==
+                  kit::StateLock::Elsewhere;
     keeping = !otherWindow;
+    UsePicturePlace(place, keeping);
     kit::SetStateHandlers(&OnHidden, &OnSettingsChanged);
 }
 
@@ -259,6 +277,7 @@ void StartKeeping(bool offering)
         });
         if (read) ParseRecords(text, &records, nullptr);
         ShowRecords(&records);
+        StartPictureKeeping();
     }
     // When a given scene comes first, no offer reads the kept game's place: it is looked at here,
     // so a folder or an unreadable file is still reported at once, a link or FIFO set aside.
@@ -297,18 +316,19 @@ Scene* OfferKeptGame()
     std::string text;
     const bool read = ReadEntry(kGameEntry, kGameWhat, &gameBlocked, &text, [](const std::string& t, std::string* why) {
         KeptGame game;
-        return ParseKeptGame(t, &PictureThere, &game, nullptr, why);
+        return ParseKeptGame(t, &PictureThere, &game, nullptr, why, &OwnPictureThere);
     });
     KeptGame game;
     KeptBoard board;
     std::string why;
-    if (!read || !ParseKeptGame(text, &PictureThere, &game, &board, &why)) return nullptr;
+    if (!read || !ParseKeptGame(text, &PictureThere, &game, &board, &why, &OwnPictureThere)) return nullptr;
 
     if (KitMessageBox(T(Text::kResumeQuestion), T(Text::kResumeCaption), KIT_MESSAGE_QUESTION_YESNO) != KIT_ANSWER_YES) {
         kit::QueueStateRemove(place, kGameEntry, kGameWhat);
         return nullptr;
     }
-    sGameMain* scene = new sGameMain(game.difficulty, PicturePath(game.picture).c_str(),
+    const std::string path = game.ownPicture.empty() ? PicturePath(game.picture) : OwnPicturePath(game.ownPicture);
+    sGameMain* scene = new sGameMain(game.difficulty, path.c_str(),
                                      ResumedGame{std::move(board), game.count, game.clock});
     live.game = scene;
     live.record = std::move(game);
@@ -316,8 +336,21 @@ Scene* OfferKeptGame()
     return scene;
 }
 
+void ForgetKeptGameOf(const std::string& ownPicture)
+{
+    if (place.empty() || !keeping || gameBlocked) return;
+    std::string text;
+    if (kit::ReadState(place, kGameEntry, kKeptGameLimit, &text) != kit::StateRead::Read) return;
+    KeptGame game;
+    std::string why;
+    if (ParseKeptGame(text, nullptr, &game, nullptr, &why) && game.ownPicture == ownPicture) {
+        kit::QueueStateRemove(place, kGameEntry, kGameWhat);
+    }
+}
+
 void FinishKeeping()
 {
+    FinishPictureKeeping();
     kit::FinishStateWrites();
     kit::UnlockStatePlace();
 }

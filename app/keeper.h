@@ -26,6 +26,8 @@ void StartKeeping(bool offering);
 Scene* OfferKeptGame();
 // At an orderly end, after the scenes are gone: every queued write done, the store let go.
 void FinishKeeping();
+// An own picture was removed: a kept game of it goes with it.
+void ForgetKeptGameOf(const std::string& ownPicture);
 
 // The game scenes tell the keeper of their shuffle, moves, end and going through the game's
 // observer (game/game_observer.h), which UseStatePlace registers.

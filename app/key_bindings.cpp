@@ -10,6 +10,7 @@ void BindGameKeys()
     KitBindKey("X", KIT_ACTION_ALTERNATE);       // clockwise, as Shift+Enter
     KitBindKey("U", KIT_ACTION_CLICK_POINT);     // 一つ戻す
     KitBindKey("Backspace", KIT_ACTION_CLICK_POINT);
+    KitBindKey("Delete", KIT_ACTION_CLICK_POINT);    // on the picture selection: removes an own picture
     KitBindKey("P", KIT_ACTION_REST_POINT);      // 完成形を見る, while held
     KitBindPadButton("b", KIT_ACTION_ALTERNATE); // where the screen takes no back
     KitBindPadButton("x", KIT_ACTION_CLICK_POINT);

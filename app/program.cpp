@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/keeper.h"
+#include "app/picture_keeper.h"
 #include "app/key_bindings.h"
 #include "app/scene_list.h"
 #include "app/screen_flow.h"
@@ -47,6 +48,7 @@ void RunFrameLoop()
         if (KitPumpEvents() != 0) return;
         if (KitClearFrame() != 0) return;
         if (!RunScenePass()) return;
+        ForgetUntakenPictureFiles();
         if (KitPresent() != 0) return;
         const int buttons = KitMouseButtons();
         leftHeldFrames = (buttons & 1) ? HeldOneMoreFrame(leftHeldFrames) : 0;

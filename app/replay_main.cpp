@@ -1,4 +1,5 @@
 // Entry point of the headless runner: the real program on scripted input, with screenshots and an event log.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/keeper.h"
+#include "app/picture_keeper.h"
 #include "app/program.h"
 #include "game/difficulties.h"
 #include "game/pictures.h"
@@ -17,9 +19,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorenta-replay [--input FILE] [--frames N] [--shot F:PATH]... "
-    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR] [--lang ja|en]\n"
+    "[--answer yes|no|input] [--events PATH] [--pace 60] [--state DIR] [--own-pictures yes|no] [--lang ja|en]\n"
     "input lines: F X Y B | F tap X Y B | F key [Alt+|Shift+]NAME | F keyup NAME |\n"
-    "             F pad BUTTON [down|up] | F pad stick X Y | F touch [down|move|up] X Y | F close\n";
+    "             F pad BUTTON [down|up] | F pad stick X Y | F touch [down|move|up] X Y | F drop PATH |\n"
+    "             F close\n";
 
 int Usage(const char* problem)
 {
@@ -43,6 +46,7 @@ int main(int argc, char** argv)
     kit::HeadlessOptions options;
     // Japanese unless asked: the runner never follows the machine's language.
     std::optional<Language> language;
+    bool store = false;
     // Every option takes one value.
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
@@ -84,6 +88,11 @@ int main(int argc, char** argv)
         } else if (arg == "--state" && value) {
             // The game in progress and the settings are kept here; without it nothing is.
             UseStatePlace(value);
+            store = true;
+        } else if (arg == "--own-pictures" && value) {
+            // "no": a store that keeps no own pictures, as the page's (the browser tests compare with it).
+            if (std::strcmp(value, "yes") != 0 && std::strcmp(value, "no") != 0) return Usage("--own-pictures takes yes or no");
+            OfferOwnPictures(std::strcmp(value, "yes") == 0);
         } else if (arg == "--lang" && value) {
             if (std::strcmp(value, "ja") == 0) {
                 language = Language::kJapanese;
@@ -98,6 +107,13 @@ int main(int argc, char** argv)
         } else {
             return Usage(("unknown or incomplete option " + arg).c_str());
         }
+    }
+
+    // A dropped file becomes one of the player's own pictures, which only a store keeps.
+    const auto drop = [](const kit::HeadlessInput& line) { return line.kind == kit::HeadlessInput::Drop; };
+    if (!store && std::any_of(options.input.begin(), options.input.end(), drop)) {
+        std::fprintf(stderr, "quorenta-replay: 'drop' lines need --state DIR (own pictures live in the store); ignored\n");
+        std::erase_if(options.input, drop);
     }
 
     ProgramOptions program;

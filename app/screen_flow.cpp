@@ -76,6 +76,12 @@ void ScreenFlow::PictureChosen(std::int32_t picture)
     Add(MakeGame(difficulty_, picture), Screen::kGame);
 }
 
+void ScreenFlow::OwnPictureChosen(const std::string& path)
+{
+    Remove(Screen::kPicture);
+    Add(new sGameMain(difficulty_, path.c_str()), Screen::kGame);
+}
+
 void ScreenFlow::ReturnChosen(Screen from) { Add(new sDissolver(from), Screen::kReturn); }
 
 void ScreenFlow::ReturnDone(Screen from)

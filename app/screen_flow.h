@@ -26,6 +26,7 @@ public:
     void CreditsClosed() override;
     void DifficultyChosen(std::int32_t difficulty) override;
     void PictureChosen(std::int32_t picture) override;
+    void OwnPictureChosen(const std::string& path) override;
     void ReturnChosen(Screen from) override;
     void ReturnDone(Screen from) override;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/own_pictures.h"
 #include "game/text_form.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string FormatKeptGame(const KeptGame& game)
 {
     std::string text = std::string(kGameHeader) + " " + std::to_string(game.folded ? kFoldedVersion : kVersion) + "\n";
     text += "difficulty " + std::to_string(game.difficulty) + "\n";
-    text += "picture " + std::to_string(game.picture) + "\n";
+    text += "picture " + (game.ownPicture.empty() ? std::to_string(game.picture) : game.ownPicture) + "\n";
     text += "shuffle";
     for (std::int32_t k : game.shuffle) text.append(" ").append(std::to_string(k));
     text += "\nmoves " + std::to_string(game.moves.size()) + " " + game.moves + "\n";
@@ -156,7 +157,7 @@ bool ReplayKeptGame(const KeptGame& game, KeptBoard* out, std::string* why)
 }
 
 bool ParseKeptGame(std::string_view text, bool (*pictureThere)(std::int32_t picture), KeptGame* out,
-                   KeptBoard* board, std::string* why)
+                   KeptBoard* board, std::string* why, bool (*ownPictureThere)(std::string_view name))
 {
     if (text.size() > kKeptGameLimit) {
         *why = "larger than 64 KiB";
@@ -170,12 +171,22 @@ bool ParseKeptGame(std::string_view text, bool (*pictureThere)(std::int32_t pict
     game.folded = version == kFoldedVersion;
     constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
     if (!NumberField(lines, 1, "difficulty", 0, 3, &game.difficulty, why)) return false;
-    if (!NumberField(lines, 2, "picture", 0, 5, &game.picture, why)) return false;
-    if (pictureThere && !pictureThere(game.picture)) {
-        *why = "picture " + std::to_string(game.picture) + " is not there";
-        return false;
-    }
     std::vector<std::string_view> values;
+    if (!Field(lines, 2, "picture", &values, why)) return false;
+    if (values.size() == 1 && IsOwnPictureName(values[0])) {
+        game.picture = -1;
+        game.ownPicture = std::string(values[0]);
+        if (ownPictureThere && !ownPictureThere(game.ownPicture)) {
+            *why = "picture " + game.ownPicture + " is not there";
+            return false;
+        }
+    } else {
+        if (!NumberField(lines, 2, "picture", 0, 5, &game.picture, why)) return false;
+        if (pictureThere && !pictureThere(game.picture)) {
+            *why = "picture " + std::to_string(game.picture) + " is not there";
+            return false;
+        }
+    }
     if (!Field(lines, 3, "shuffle", &values, why)) return false;
     for (std::string_view word : values) {
         std::int32_t k = 0;

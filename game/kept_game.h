@@ -18,7 +18,8 @@ constexpr std::size_t kKeptGameLimit = 64 * 1024;
 // moves, so it can only ever be a board the game itself reached.
 struct KeptGame {
     std::int32_t difficulty = 0;       // 0 ... 3
-    std::int32_t picture = 0;          // res/img/solve/<picture>.png, 0 ... 5
+    std::int32_t picture = 0;          // res/img/solve/<picture>.png, 0 ... 5; -1 for an own picture
+    std::string ownPicture;            // the player's own picture by its content name; "" for the six
     std::vector<std::int32_t> shuffle; // hexagon indices (row * hexCols + col), each turned once clockwise
     // One letter per move in order: 'a' + hexagon index for a left turn (direction 0), 'A' + index
     // for a right turn (direction 1), '-' for an undo of the move before.
@@ -61,9 +62,10 @@ bool FitKeptGame(KeptGame* game);
 // Reads and checks the text form: every field present and in range, the shuffle one the game
 // could have made, every move on a present hexagon, every undo taking back a move, no board on the
 // way already solved, the count and the undo line agreeing with the moves. `pictureThere` says
-// whether a picture file exists. On failure returns false with the reason in *why.
+// whether a picture file exists, `ownPictureThere` (when given) whether an own picture does. On
+// failure returns false with the reason in *why.
 bool ParseKeptGame(std::string_view text, bool (*pictureThere)(std::int32_t picture), KeptGame* game,
-                   KeptBoard* board, std::string* why);
+                   KeptBoard* board, std::string* why, bool (*ownPictureThere)(std::string_view name) = nullptr);
 
 // Replays a kept game's shuffle and moves on a new board; false (with *why) where it cannot be
 // the game's own: a move on no hexagon, an undo with nothing to undo, or a board solved on the way.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/kept_game.h"
+#include "game/own_pictures.h"
 #include "game/pictures.h"
 #include "game/text_form.h"
 
@@ -94,7 +95,7 @@ std::string RecordName(std::string_view picturePath)
     for (std::int32_t p = 0; p < kPictureCount; ++p) {
         if (picturePath == kPictures[p].path) return std::to_string(p);
     }
-    return "";
+    return OwnPictureName(picturePath);
 }
 
 std::string FormatRecords(const Records& records)

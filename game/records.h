@@ -44,8 +44,8 @@ private:
 // A time of play as the results show it, minutes:seconds.hundredths ("1:02.08").
 std::string ClockText(std::int32_t frames);
 
-// The name a picture is recorded under: the game's pictures by their number ("0" … "5"); "" for a
-// picture that has none.
+// The name a picture is recorded under: the game's pictures by their number ("0" … "5"), the
+// player's own by their content name; "" for a picture that has none.
 std::string RecordName(std::string_view picturePath);
 
 // The text form (docs/kept-game.md).

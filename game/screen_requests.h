@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Each screen's layer orders the scene list (higher draws over lower) and names it in the event
 // log ("add-scene 300").
@@ -30,6 +31,8 @@ public:
     // Picture 0 ... 5 confirmed and wiped in: the game of the chosen difficulty on it follows;
     // the picture screen is gone.
     virtual void PictureChosen(std::int32_t picture) = 0;
+    // The same for one of the player's own pictures, by the path of its PNG.
+    virtual void OwnPictureChosen(const std::string& path) = 0;
     // Back to the title from `from` (Escape on a menu, the results' click, the player's own end on
     // a page): the return transition lies over it.
     virtual void ReturnChosen(Screen from) = 0;

@@ -52,6 +52,16 @@ enum class Text : std::uint8_t {
     kYes,                 // the questions' answers
     kNo,
     kOtherLanguage,       // the title's language button: the other language's own name
+    kOwnPicture,          // the picture selection's button for the player's own pictures, and its boxes' caption
+    kChoosePictureTitle,  // the platform's picture chooser's title
+    kDropPicture,         // where there is no chooser
+    kPictureUnreadable,   // a file refused, one line each
+    kPictureUnopenable,
+    kPictureTooLarge,
+    kPictureTooSmall,
+    kPictureNotKept,      // the store cannot write pictures
+    kRemovePicture,       // removing an own picture
+    kPicturesFull,        // the 61st
     kCount
 };
 

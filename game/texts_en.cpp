@@ -47,6 +47,16 @@ const char* const kEnglishTexts[] = {
     "Yes",
     "No",
     "日本語",
+    "My picture",
+    "Choose a picture",
+    "Drop a picture file on this window.",
+    "This picture cannot be read.",
+    "The file cannot be read.",
+    "This picture is too large.",
+    "This picture is too small.",
+    "The picture cannot be saved: you can play it until you quit.",
+    "Remove this picture?",
+    "You can keep 60 pictures. Remove the oldest?",
 };
 
 // One text for every name, in the order of Text.

@@ -85,6 +85,15 @@ int KitFocusAction(int action, int x, int y);
 int KitFocusActionUsable(int action, int usable);
 // The screen takes Escape (and the pad's B) as "back" in this frame; 1 when one was pressed.
 int KitFocusBack();
+// A screen of pages: -1 (the page before) or 1 (the page after) when, since the last frame, Left or
+// Right went past the last thing that way in its row or the pad's left or right shoulder was
+// pressed; 0 otherwise. The focus stays where it was: the screen moves it (KitFocusPlace).
+int KitFocusPageTurn();
+// Shows the focus on thing `index` of this frame's list (KitFocusTargets), when it shows at all.
+int KitFocusPlace(int index);
+// 1 when a key or pad button bound to `action` was pressed since the last frame, whatever it did
+// there (a screen that names no point still hears of KIT_ACTION_CLICK_POINT); 0 otherwise.
+int KitActionPressed(int action);
 
 // ---- the player's own pictures ---------------------------------------------------
 // Opens the platform's own picture chooser, titled `title`; what the player picks arrives later

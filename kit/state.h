@@ -30,6 +30,13 @@ enum class StateRead { Missing, Read, TooLarge, NotAFile, Folder, Unreadable };
 // bytes is TooLarge. *why, when given, names what stands there or the system's reason.
 StateRead ReadState(const std::string& place, const std::string& name, std::size_t limit, std::string* data,
                     std::string* why = nullptr);
+// An entry's name may lead with one folder of the store ("pictures/NAME.png"); writing it makes
+// the folder. The plain files of that folder, by name in no set order (the game's temporary files
+// left out); empty when there is none.
+std::vector<std::string> ListStateFolder(const std::string& place, const std::string& folder);
+// Whether this store keeps the player's own pictures: files far beyond what a page's local
+// storage holds, so false in the browser.
+bool StateKeepsPictures();
 // Moves entry `name` aside to `name`.bad (replacing an older one); returns where it went, or "".
 std::string SetStateAside(const std::string& place, const std::string& name);
 // The window's hooks into the store: the window or page was hidden or lost the focus (a good

@@ -38,6 +38,29 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// An own picture is named by its content; anything else on the line is no picture at all.
+TEST(KeptGame, AnOwnPictureIsNamedByItsContentAndMustBeThere)
+{
+    KeptGame game = SampleGame();
+    game.picture = -1;
+    game.ownPicture = "0123456789abcdef0123456789abcdef";
+    const std::string text = FormatKeptGame(game);
+    EXPECT_EQ(text, Replace(FormatKeptGame(SampleGame()), "picture 4", "picture 0123456789abcdef0123456789abcdef"));
+    KeptGame read;
+    KeptBoard board;
+    std::string why;
+    ASSERT_TRUE(ParseKeptGame(text, &AllPictures, &read, &board, &why)) << why;
+    EXPECT_EQ(read.picture, -1);
+    EXPECT_EQ(read.ownPicture, game.ownPicture);
+    EXPECT_FALSE(ParseKeptGame(text, &AllPictures, &read, &board, &why, [](std::string_view) { return false; }));
+    EXPECT_NE(why.find("not there"), std::string::npos) << why;
+    for (const char* bad : {"0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcde", "6", "-1", "4 4"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ParseKeptGame(Replace(text, "picture " + game.ownPicture, std::string("picture ") + bad),
+                                   &AllPictures, &read, &board, &why));
+    }
+}
+
 TEST(KeptGame, RoundTripRebuildsTheBoardFromTheShuffleAndMoves)
 {
     const KeptGame game = SampleGame();

@@ -251,10 +251,13 @@ TEST_F(RecordsRunner, TheNextRunShowsTheRecordsOnBothSelections)
         return std::pair{ReadFramePng(dir_ / (stem + "-difficulty.png")), ReadFramePng(dir_ / (stem + "-picture.png"))};
     };
     const auto plain = shots(false, "plain");
-    // A store without records looks as it always has.
+    // A store without records looks as it always has, but for the own pictures' button that a
+    // store brings to the picture screen.
     const auto empty = shots(true, "empty");
+    const Box ownButton{240, 568, 400, 600};
     EXPECT_EQ(DifferencesOutside(plain.first, empty.first, {}), 0);
-    EXPECT_EQ(DifferencesOutside(plain.second, empty.second, {}), 0);
+    EXPECT_GT(Differences(plain.second, empty.second, ownButton), 0);
+    EXPECT_EQ(DifferencesOutside(plain.second, empty.second, {ownButton}), 0);
 
     WriteRecords("puzzle 0 0 3 72 1 2026-12-17\n");
     const auto kept = shots(true, "kept");
@@ -267,7 +270,7 @@ TEST_F(RecordsRunner, TheNextRunShowsTheRecordsOnBothSelections)
     const Box best{0, 464, 640, 496};
     EXPECT_GT(Differences(plain.second, kept.second, mark), 0);
     EXPECT_GT(Differences(plain.second, kept.second, best), 0);
-    EXPECT_EQ(DifferencesOutside(plain.second, kept.second, {mark, best}), 0);
+    EXPECT_EQ(DifferencesOutside(plain.second, kept.second, {mark, best, ownButton}), 0);
 }
 
 TEST_F(RecordsRunner, ABadRecordsFileIsSetAsideWithOneLineAndNoneAreShown)

@@ -42,6 +42,9 @@ Point clickPoint{};
 long long clickUntil = 0;
 bool restHeld[3] = {false, false, false};  // a key, a pad button, the page's own button
 bool backWaiting = false;
+// This frame's presses: a page turn asked for (-1, 1, 0 none) and the actions pressed (bit per action).
+int pageTurn = 0;
+int actionsPressed = 0;
 
 // The pad's held direction per source (0 D-pad, 1 stick), repeated like a held key.
 constexpr int kRepeatDelay = 30;  // frames before the first repeat, about the desktop's half second
@@ -71,6 +74,7 @@ int Moved(const std::vector<Point>& points, int from, int dx, int dy)
         for (int i = from + dx; i >= 0 && i < count; i += dx) {
             if (points[static_cast<std::size_t>(i)].y == at.y) return i;
         }
+        pageTurn = dx;  // past the row's end: a screen of pages turns one
         return from;
     }
     // The next row's y.
@@ -141,6 +145,7 @@ void ClickPoint()
 
 void FocusAction(int action)
 {
+    if (action >= KIT_ACTION_ACTIVATE && action <= KIT_ACTION_REST_POINT) actionsPressed |= 1 << action;
     switch (action) {
     case KIT_ACTION_ACTIVATE: Click(1); break;
     case KIT_ACTION_ALTERNATE: Click(2); break;
@@ -219,6 +224,8 @@ void FocusPointer(int* x, int* y)
 void FocusFrameStarted()
 {
     ++frame;
+    pageTurn = 0;
+    actionsPressed = 0;
     shown = std::move(current);
     current = TargetList();
     for (PadHold& hold : padHold) {
@@ -240,6 +247,8 @@ void FocusPadDirection(int source, int dx, int dy)
 
 void FocusPadRest(bool down) { restHeld[1] = down; }
 
+void FocusPageTurn(int direction) { pageTurn = direction; }
+
 void FocusPageRest(bool down) { restHeld[2] = down; }
 
 bool FocusActionUsable(int action)
@@ -259,6 +268,8 @@ void ResetFocus()
     clickAt = false;
     restHeld[0] = restHeld[1] = restHeld[2] = false;
     backWaiting = false;
+    pageTurn = 0;
+    actionsPressed = 0;
     padHold[0] = padHold[1] = PadHold();
 }
 
@@ -307,4 +318,20 @@ int KitFocusBack()
     const bool waiting = backWaiting;
     backWaiting = false;
     return waiting ? 1 : 0;
+}
+
+int KitFocusPageTurn() { return kit::pageTurn; }
+
+int KitActionPressed(int action)
+{
+    if (action < KIT_ACTION_ACTIVATE || action > KIT_ACTION_REST_POINT) return 0;
+    return (kit::actionsPressed >> action) & 1;
+}
+
+int KitFocusPlace(int index)
+{
+    using namespace kit;
+    if (index < 0 || index >= static_cast<int>(current.points.size())) return -1;
+    if (focus >= 0) focus = index;
+    return 0;
 }

@@ -24,6 +24,8 @@ void FocusPointer(int* x, int* y);
 void FocusFrameStarted();
 // The pad's direction held (-1, 0, 1 on each axis; one of them 0), as the D-pad or the stick.
 void FocusPadDirection(int source, int dx, int dy);
+// A pad's shoulder button: the page before (-1) or after (1), on a screen of pages.
+void FocusPageTurn(int direction);
 // A pad button bound to KIT_ACTION_REST_POINT held.
 void FocusPadRest(bool down);
 // The page's own button for KIT_ACTION_REST_POINT held; and whether the page's button for an

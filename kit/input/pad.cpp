@@ -114,6 +114,11 @@ void FeedPadButton(PadButton button, bool down)
         if (DialogKey("N", false)) break;
         if (!FocusBack() && action >= 0) FocusAction(action);
         break;
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder:
+        if (!DialogOpen()) FocusPageTurn(button == PadButton::LeftShoulder ? -1 : 1);
+        if (action >= 0 && !DialogOpen()) FocusAction(action);
+        break;
     case PadButton::Start:
         if (DialogKey("Escape", false)) break;
         if (!FocusBack()) FeedClose();

@@ -78,6 +78,9 @@ public:
     // Opens the platform's picture chooser, titled `title`, without waiting for it: the file the
     // player picks is fed with kit::FeedPictureFile (from any thread). False where there is none.
     virtual bool ChoosePicture(const char* /*title*/) { return false; }
+    // True where every run of the same input must give the same frames (the headless runner): work
+    // done off the frame is waited for at the frame that takes it, instead of taking as long as it takes.
+    virtual bool WaitsForWork() const { return false; }
     // True in a page, which has no program to end: the close presses that would end it are
     // dropped and the game's quit returns to the title.
     virtual bool PageCannotEnd() const { return false; }

@@ -41,7 +41,8 @@ check_contents_and_metadata() {
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
     local depends lib path size warnings
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libsdl2-2.0-0 libfreetype6 libpng16-16 libfontconfig1 libdbus-1-3 libc6 libstdc++6; do
+    for lib in libsdl2-2.0-0 libfreetype6 libpng16-16 libfontconfig1 libdbus-1-3 libjpeg62-turbo libwebp7 libwebpdemux2 \
+               libexif12 libc6 libstdc++6; do
         grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
     done
     ! grep -q -- "-dev\b" <<<"$depends" || fail "Depends names a development package: $depends"

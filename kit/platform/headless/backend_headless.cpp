@@ -59,6 +59,9 @@ public:
 
     void SetCaption(const char*) override {}
 
+    // A file dropped is imported by the frame that takes it, on every run alike.
+    bool WaitsForWork() const override { return true; }
+
     // Feeds the lines of this frame (and any before it not yet fed) through the same
     // path as a window's events.
     void Pump() override
@@ -116,6 +119,7 @@ public:
                 if (line.frame == frame) FeedClose();
                 break;
             case HeadlessInput::Touch: Touch(line, frame); break;
+            case HeadlessInput::Drop: FeedPictureFile(line.key); break;
             }
         }
         touch_.Tick(Ms(frame));
@@ -238,6 +242,12 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
             line.kind = HeadlessInput::Key;
             // Key names may have spaces ("Keypad Enter").
             for (std::size_t i = 2; i < parts.size(); ++i) line.key += (i > 2 ? " " : "") + parts[i];
+        } else if (ok && parts.size() >= 3 && parts[1] == "drop") {
+            line.kind = HeadlessInput::Drop;
+            // The path is the rest of the line as written, spaces and all.
+            const std::size_t at = raw.find("drop") + 4;
+            line.key = raw.substr(raw.find_first_not_of(" \t", at));
+            while (!line.key.empty() && (line.key.back() == ' ' || line.key.back() == '\t')) line.key.pop_back();
         } else if (ok && parts.size() >= 3 && parts[1] == "keyup") {
             line.kind = HeadlessInput::KeyUp;
             for (std::size_t i = 2; i < parts.size(); ++i) line.key += (i > 2 ? " " : "") + parts[i];
@@ -278,7 +288,7 @@ bool ParseInputScript(const std::string& text, std::vector<HeadlessInput>* out, 
         if (!ok) {
             *error = "line " + std::to_string(number) +
                      ": expected 'F X Y B', 'F tap X Y B', 'F key NAME', 'F keyup NAME', 'F pad BUTTON [down|up]', "
-                     "'F pad stick X Y', 'F touch [down|move|up] X Y' or 'F close': " + raw;
+                     "'F pad stick X Y', 'F touch [down|move|up] X Y', 'F drop PATH' or 'F close': " + raw;
             return false;
         }
         out->push_back(line);

@@ -20,12 +20,13 @@ namespace kit {
 //  "F key NAME"   a key is pressed and released (NAME as SDL names keys; "Alt+" in
 //                 front while an Alt key is held).
 //  "F touch ..."  a finger on a touch screen, as the page takes it (kit/input/touch_gestures.h).
+//  "F drop PATH"  a file dropped on the window (`key` its path).
 struct HeadlessInput {
     // KeyUp: a key let go. Pad: a pad button (`key` its name) pressed and released, or only
     // pressed (buttons 1) or only released (buttons 2). Stick: the left stick at (x, y).
     // Touch: a finger at (x, y) that goes down (buttons 1), moves (0) or lifts (2), or goes down
     // and lifts again (3).
-    enum Kind { Mouse, Close, Tap, Key, KeyUp, Pad, Stick, Touch };
+    enum Kind { Mouse, Close, Tap, Key, KeyUp, Pad, Stick, Touch, Drop };
     int frame = 0;
     Kind kind = Mouse;
     int x = 0;

@@ -23,6 +23,13 @@ constexpr std::time_t kStaleSeconds = 60;
 
 std::string Path(const std::string& place, const std::string& name) { return place + "/" + name; }
 
+// The folder an entry lives in: the store's own, or the one its name leads with.
+std::string FolderOf(const std::string& place, const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? place : Path(place, name.substr(0, slash));
+}
+
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 int lockFd = -1;
@@ -214,7 +221,8 @@ StateRead ReadState(const std::string& place, const std::string& name, std::size
 bool WriteStateAtomically(const std::string& place, const std::string& name, const std::string& data,
                           std::string* error)
 {
-    if (!MakeFolder(place, error)) return false;
+    const std::string folder = FolderOf(place, name);
+    if (!MakeFolder(folder, error)) return false;
     const std::string path = Path(place, name);
     // A name of its own for every write: two writers never share a file, and O_EXCL | O_NOFOLLOW
     // never opens anything already there, a link planted by someone else least of all.
@@ -227,11 +235,11 @@ bool WriteStateAtomically(const std::string& place, const std::string& name, con
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        *error = Reason("cannot make a file in " + place);
+        *error = Reason("cannot make a file in " + folder);
         return false;
     }
     if (!WriteAll(fd, data) || fsync(fd) != 0) {
-        *error = Reason("cannot write a file in " + place);
+        *error = Reason("cannot write a file in " + folder);
         close(fd);
         unlink(temporary.c_str());
         return false;
@@ -243,7 +251,7 @@ bool WriteStateAtomically(const std::string& place, const std::string& name, con
         return false;
     }
     // The rename itself is only on disk once the folder is.
-    SyncFolder(place);
+    SyncFolder(folder);
     return true;
 }
 
@@ -254,7 +262,7 @@ bool RemoveState(const std::string& place, const std::string& name, std::string*
         *error = Reason("cannot remove " + path);
         return false;
     }
-    SyncFolder(place);
+    SyncFolder(FolderOf(place, name));
     return true;
 }
 
@@ -265,6 +273,23 @@ std::string SetStateAside(const std::string& place, const std::string& name)
     if (rename(path.c_str(), aside.c_str()) != 0) return {};
     return aside;
 }
+
+std::vector<std::string> ListStateFolder(const std::string& place, const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(Path(place, folder).c_str());
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat info {};
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (std::strstr(entry->d_name, ".new")) continue;  // a write under way, or one a crash left
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+}
+
+bool StateKeepsPictures() { return true; }
 
 bool StateWritesAreQuick() { return false; }
 

@@ -126,6 +126,11 @@ std::string SetStateAside(const std::string& place, const std::string& name)
     return Key(name) + ".bad";
 }
 
+// Own pictures wait for a store made for them (the page's local storage holds a few megabytes).
+std::vector<std::string> ListStateFolder(const std::string&, const std::string&) { return {}; }
+
+bool StateKeepsPictures() { return false; }
+
 bool StateWritesAreQuick() { return true; }
 
 }  // namespace kit

@@ -41,7 +41,21 @@ std::wstring Environment(const wchar_t* name)
     return value;
 }
 
-std::wstring Path(const std::string& place, const std::string& name) { return Wide(place + "\\" + name); }
+// An entry's name may lead with a folder, written with '/' on every platform.
+std::string Native(std::string name)
+{
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+std::wstring Path(const std::string& place, const std::string& name) { return Wide(place + "\\" + Native(name)); }
+
+// The folder an entry lives in: the store's own, or the one its name leads with.
+std::string FolderOf(const std::string& place, const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? place : place + "\\" + Native(name.substr(0, slash));
+}
 
 std::string Reason(const std::string& what, DWORD code) { return what + " (error " + std::to_string(code) + ")"; }
 
@@ -218,7 +232,8 @@ StateRead ReadState(const std::string& place, const std::string& name, std::size
 bool WriteStateAtomically(const std::string& place, const std::string& name, const std::string& data,
                           std::string* error)
 {
-    if (!MakeFolder(place, error)) return false;
+    const std::string folder = FolderOf(place, name);
+    if (!MakeFolder(folder, error)) return false;
     const std::wstring path = Path(place, name);
     // A name of its own for every write: two writers never share a file, and CREATE_NEW never
     // opens anything already there, a reparse point planted by someone else least of all.
@@ -234,7 +249,7 @@ bool WriteStateAtomically(const std::string& place, const std::string& name, con
         if (file == INVALID_HANDLE_VALUE && code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        *error = Reason("cannot make a file in " + place, code);
+        *error = Reason("cannot make a file in " + folder, code);
         return false;
     }
     bool ok = true;
@@ -248,7 +263,7 @@ bool WriteStateAtomically(const std::string& place, const std::string& name, con
     code = GetLastError();
     CloseHandle(file);
     if (!ok) {
-        *error = Reason("cannot write a file in " + place, code);
+        *error = Reason("cannot write a file in " + folder, code);
         DeleteFileW(temporary.c_str());
         return false;
     }
@@ -280,6 +295,22 @@ std::string SetStateAside(const std::string& place, const std::string& name)
     }
     return place + "\\" + name + ".bad";
 }
+
+std::vector<std::string> ListStateFolder(const std::string& place, const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(Path(place, folder), failed)) {
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+        const std::string name = Utf8(entry.path().filename().wstring());
+        if (name.find(".new") != std::string::npos) continue;  // a write under way, or one a crash left
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool StateKeepsPictures() { return true; }
 
 bool StateWritesAreQuick() { return false; }
 
