@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/draw/png_io.h"
+#include "kit/picture/picture_import.h"
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/game_plan.h"
@@ -190,6 +191,12 @@ TEST_F(OwnPicturesRunner, FilesThatAreNoPictureAreRefusedWithTheirReasonAndNothi
         {small_, "too-small", "小さすぎる画像です"},
         {text, "unreadable", "読み込めない画像です"},
         {dir_ / "gone.png", "unopenable", "ファイルを読み込めません"},
+        {"tests/fixtures/pictures/16385px.png", "too-large", "大きすぎる画像です"},
+        {"tests/fixtures/pictures/64mp-plus.jpg", "too-large", "大きすぎる画像です"},
+        {"tests/fixtures/pictures/63px.webp", "too-small", "小さすぎる画像です"},
+        {"tests/fixtures/pictures/truncated.jpg", "unreadable", "読み込めない画像です"},
+        {"tests/fixtures/pictures/corrupt.webp", "unreadable", "読み込めない画像です"},
+        {"tests/fixtures/pictures/picture.gif", "unreadable", "読み込めない画像です"},
     };
     std::string script = Menus();
     for (std::size_t i = 0; i < cases.size(); ++i) script += Drop(kDrop + 10 * static_cast<int>(i), cases[i].file);
@@ -208,6 +215,30 @@ TEST_F(OwnPicturesRunner, FilesThatAreNoPictureAreRefusedWithTheirReasonAndNothi
     EXPECT_TRUE(PictureFiles().empty());
     // The game goes on as it was: no page, no arrows.
     EXPECT_EQ(ReadFramePng(before), ReadFramePng(after));
+}
+
+// Every format the desktop reads reaches the store as exactly what the import makes of it, under its name.
+TEST_F(OwnPicturesRunner, EveryFormatIsKeptAsTheImportMadeIt)
+{
+    const std::vector<fs::path> files = {
+        "tests/fixtures/pictures/baseline.jpg",    "tests/fixtures/pictures/progressive.jpg",
+        "tests/fixtures/pictures/ycck.jpg",        "tests/fixtures/pictures/orientation6.jpg",
+        "tests/fixtures/pictures/palette4.png",    "tests/fixtures/pictures/rgba16.png",
+        "tests/fixtures/pictures/lossy.webp",      "tests/fixtures/pictures/alpha-lossless.webp",
+        "tests/fixtures/pictures/animated.webp",
+    };
+    std::string script = Menus();
+    for (std::size_t i = 0; i < files.size(); ++i) script += Drop(kDrop + 10 * static_cast<int>(i), files[i]);
+    const std::vector<std::string> events = Run(script, kDrop + 10 * static_cast<int>(files.size()), "");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        const kit::ImportedPicture expected = kit::ImportPictureFile(files[i].string());
+        ASSERT_EQ(expected.refusal, kit::PictureRefusal::None);
+        const std::string name = AddedName(events, kDrop + 10 * static_cast<int>(i));
+        EXPECT_EQ(name, expected.name) << JoinLines(events);
+        EXPECT_EQ(ReadFileBytes(Pictures() / (name + ".png")),
+                  std::string(expected.png.begin(), expected.png.end()));
+    }
 }
 
 TEST_F(OwnPicturesRunner, RemovingAnOwnPictureAsksAndTakesItsFileAndPageAway)
