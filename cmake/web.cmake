@@ -48,7 +48,8 @@ set_target_properties(quorenta-replay PROPERTIES
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/kit/platform/web/node_environment.js)
 
 # The game in the page: the frame loop keeps blocking (ASYNCIFY unwinds it at every wait). What
-# the title reads (the fonts and its logo, and the marker that the data is the game's own) comes as one preloaded data file; the other res/
+# the title reads (the fonts and its logo in both languages, and the marker that the data is the
+# game's own) comes as one preloaded data file; the other res/
 # files are copied beside it and fetched after the first frame (web_backend_library.js), in the
 # order the game wants them, listed for the page in late_files.js.
 set(QUORENTA_SITE ${QUORENTA_WEB_OUT}/site)
@@ -61,7 +62,7 @@ foreach(file IN LISTS WEB_LATE_FIRST)
 endforeach()
 foreach(file IN LISTS WEB_RES)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${file})
-  if(rel MATCHES "^res/(font/|licenses/|img/titleLogo\\.png$)" OR rel MATCHES "\\.(md|txt)$")
+  if(rel MATCHES "^res/(font/|licenses/|img/titleLogo\\.png$|img/en/titleLogo\\.png$)" OR rel MATCHES "\\.(md|txt)$")
     continue()
   endif()
   list(APPEND WEB_LATE ${rel})
@@ -107,6 +108,7 @@ target_link_options(quorenta PRIVATE
   -sASYNCIFY_IMPORTS=web_wait_frame,web_sleep,web_wait_file,web_yield
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/font@/res/font"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/titleLogo.png@/res/img/titleLogo.png"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/en/titleLogo.png@/res/img/en/titleLogo.png"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/quorenta-data.txt@/res/quorenta-data.txt"
   "SHELL:--pre-js ${CMAKE_BINARY_DIR}/late_files.js")
 set_target_properties(quorenta PROPERTIES

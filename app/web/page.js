@@ -61,13 +61,14 @@ var Module = (function () {
 
   // The sound's context and the canvas's backing are made while the game's files download.
   //
-  // Making an AudioContext holds the page for a long moment (hundreds of milliseconds in some
-  // browsers); made now, that moment passes while the network works, not in the player's first
-  // click. It waits, suspended, until a gesture lets the game resume it (web_backend_library.js).
-  // (A task of its own, after this script: Module is there by then.)
-  setTimeout(function () {
+  // The first audio context a browser makes waits for the browser to find its sound output (80 ms
+  // of the page's thread in headless Chromium, four times that on a slow phone). Asking for the
+  // list of devices first has the browser find it without holding the page; the context made
+  // after that costs a few milliseconds. It waits, suspended, until a gesture lets the game resume
+  // it (web_backend_library.js), which makes one itself if the player comes first.
+  function makeAudio() {
     var AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass || Module.quorentaAudio) return;
+    if (!AudioContextClass || Module.quorentaAudio || (Module.quorentaWeb && Module.quorentaWeb.audio)) return;
     try {
       var audio = new AudioContextClass({ sampleRate: 48000, latencyHint: 'interactive' });
       // A browser that lets it start at once would render silence until the game wants sound.
@@ -76,7 +77,14 @@ var Module = (function () {
     } catch (err) {
       // made at the first gesture instead
     }
-  }, 0);
+  }
+  var devices = navigator.mediaDevices;
+  var findOutput = devices && devices.enumerateDevices ? devices.enumerateDevices() : null;
+  if (findOutput) {
+    findOutput.then(makeAudio, makeAudio);
+  } else {
+    setTimeout(makeAudio, 0);  // a task of its own, after this script: Module is there by then
+  }
   // The same for the canvas: its first drawing makes the browser set up the canvas's memory and its
   // first hand-over to the compositor, a task of tens of milliseconds. A black pixel drawn now
   // moves that to before the game's first frame. The context's options are the game's own (they
