@@ -100,6 +100,24 @@ foreach(rel IN LISTS WEB_LATE)
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late_files.js CONTENT
   "// The res/ files the page fetches after the first frame (cmake/web.cmake), most wanted first, and the sounds it fetches as Opus.\nModule['quorentaLateFiles'] = [\n${WEB_LATE_JS}];\nModule['quorentaPackedSounds'] = {\n${WEB_PACKED_JS}};\n")
+# The title's first frame in each language, as a fresh page shows it (a store, nothing kept),
+# drawn by the Node runner: the page shows it in the frame's place while the game loads.
+find_program(QUORENTA_NODE NAMES node nodejs REQUIRED)
+set(WEB_FIRST_FRAMES "")
+foreach(lang ja en)
+  set(frame ${QUORENTA_SITE}/first-frame-${lang}.png)
+  set(state ${CMAKE_BINARY_DIR}/first-frame-${lang})
+  add_custom_command(OUTPUT ${frame}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${state}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORENTA_SITE}
+    COMMAND ${QUORENTA_NODE} --no-experimental-fetch $<TARGET_FILE:quorenta-replay> --state ${state}
+      --lang ${lang} --frames 1 --shot 1:${frame}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${state}
+    DEPENDS quorenta-replay ${WEB_RES}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    VERBATIM)
+  list(APPEND WEB_FIRST_FRAMES ${frame})
+endforeach()
 add_executable(quorenta app/main.cpp)
 target_link_libraries(quorenta PRIVATE quorenta_core)
 target_link_options(quorenta PRIVATE
@@ -128,7 +146,7 @@ add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/CREDITS.md
     ${CMAKE_SOURCE_DIR}/res/font/OFL.txt ${QUORENTA_SITE}/credits/
-  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS}
+  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS} ${WEB_FIRST_FRAMES}
   COMMENT "Site in ${QUORENTA_SITE}")
 
 # The site as an installable app that plays offline: its manifest and icons, then the service

@@ -7,6 +7,7 @@ var Module = (function () {
   var fill = document.getElementById('loading-fill');
   var ended = document.getElementById('ended');
   var notice = document.getElementById('notice');
+  var firstFrame = document.getElementById('first-frame');
 
   var buttons = document.getElementById('page-buttons');
   var soundButton = document.getElementById('page-sound');
@@ -55,6 +56,7 @@ var Module = (function () {
     var side = Math.max(Math.floor(Math.min(w, h, Math.max(w, h) - 2 * bar) * ratio), 1);
     root.style.setProperty('--side', side / ratio + 'px');
     canvas.classList.toggle('crisp', side % 640 === 0);
+    firstFrame.classList.toggle('crisp', side % 640 === 0);
   }
   window.addEventListener('resize', fit);
   fit();
@@ -230,6 +232,7 @@ var Module = (function () {
   function showFailure() {
     var names = failedFiles.slice();
     loading.hidden = true;
+    firstFrame.hidden = true;
     showEnded(function (said) {
       endedText.textContent = said.notLoaded(names);
       endedHint.textContent = location.protocol === 'file:' ? said.fileHint : said.networkHint;
@@ -276,22 +279,48 @@ var Module = (function () {
     return new Response(stream, { headers: response.headers });
   }
 
-  var data = reliably('quorenta.data', function () {
-    return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); })
-      .then(function (bytes) {
-        handOver('quorenta.data', bytes);
-        return bytes;
-      });
+  // The two start once the page's first paint is on the screen (with the first frame's picture
+  // when there is one), so that nothing of theirs comes before it: their pieces arrive on this
+  // thread, counted for the bar. (Lighthouse also counts every file that has come before the
+  // largest paint as needed for it.) Where the browser does not say when it painted, or paints
+  // nothing (a page opened behind another tab), they start after a moment.
+  var painted = new Promise(function (resolve) {
+    setTimeout(resolve, 300);
+    if (!window.PerformanceObserver) return;
+    var poster = !firstFrame.hidden;
+    try {
+      new PerformanceObserver(function (list, observer) {
+        var seen = list.getEntries().some(function (e) {
+          return poster ? e.element === firstFrame : e.name === 'first-contentful-paint';
+        });
+        if (!seen) return;
+        observer.disconnect();
+        resolve();
+      }).observe({ type: poster ? 'largest-contentful-paint' : 'paint', buffered: true });
+    } catch (err) {
+      // that kind of entry is unknown here: the timer
+    }
+  });
+  var data = painted.then(function () {
+    return reliably('quorenta.data', function () {
+      return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); })
+        .then(function (bytes) {
+          handOver('quorenta.data', bytes);
+          return bytes;
+        });
+    });
   });
   // Compiled as it streams where the browser can, whatever type the server gives the file.
-  var wasm = reliably('quorenta.wasm', function () {
-    return fetch('quorenta.wasm').then(function (r) {
-      var body = counted('quorenta.wasm', r);
-      handOver('quorenta.wasm', body.clone());
-      if (WebAssembly.compileStreaming) {
-        return WebAssembly.compileStreaming(new Response(body.body, { headers: { 'Content-Type': 'application/wasm' } }));
-      }
-      return body.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  var wasm = painted.then(function () {
+    return reliably('quorenta.wasm', function () {
+      return fetch('quorenta.wasm').then(function (r) {
+        var body = counted('quorenta.wasm', r);
+        handOver('quorenta.wasm', body.clone());
+        if (WebAssembly.compileStreaming) {
+          return WebAssembly.compileStreaming(new Response(body.body, { headers: { 'Content-Type': 'application/wasm' } }));
+        }
+        return body.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+      });
     });
   });
   var dataBytes = null;
@@ -366,6 +395,11 @@ var Module = (function () {
       loading.hidden = true;
       canvas.focus();
     },
+    // The game has drawn its first frame on the canvas: the picture of it goes.
+    onFirstFrame: function () {
+      firstFrame.hidden = true;
+      firstFrame.removeAttribute('src');
+    },
     onLateFilesDone: keepOffline,
     onFileFetched: handOver,
     // The files fetched after the first frame are put into the hand-over cache by the game's fetch
@@ -397,6 +431,7 @@ var Module = (function () {
     },
     onAbort: function () {
       loading.hidden = true;
+      firstFrame.hidden = true;
       showEnded(function (said) {
         endedText.textContent = said.broken;
         endedHint.hidden = true;

@@ -254,6 +254,7 @@ mergeInto(LibraryManager.library, {
     if (web.firstFrameMs < 0) {
       web.firstFrameMs = performance.now();
       webLateFetch(web);
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
       // After this task, the game then waiting for its second frame.
       var early = web.early || [];
       web.early = null;
