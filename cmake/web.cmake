@@ -101,18 +101,21 @@ endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late_files.js CONTENT
   "// The res/ files the page fetches after the first frame (cmake/web.cmake), most wanted first, and the sounds it fetches as Opus.\nModule['quorentaLateFiles'] = [\n${WEB_LATE_JS}];\nModule['quorentaPackedSounds'] = {\n${WEB_PACKED_JS}};\n")
 # The title's first frame in each language, as a fresh page shows it (a store, nothing kept),
-# drawn by the Node runner: the page shows it in the frame's place while the game loads.
+# drawn by the Node runner: the page shows it in the frame's place while the game loads. As
+# lossless WebP (Debian's cwebp), the same pixels in half the bytes of the runner's PNG.
 find_program(QUORENTA_NODE NAMES node nodejs REQUIRED)
+find_program(QUORENTA_CWEBP cwebp REQUIRED)
 set(WEB_FIRST_FRAMES "")
 foreach(lang ja en)
-  set(frame ${QUORENTA_SITE}/first-frame-${lang}.png)
+  set(frame ${QUORENTA_SITE}/first-frame-${lang}.webp)
   set(state ${CMAKE_BINARY_DIR}/first-frame-${lang})
   add_custom_command(OUTPUT ${frame}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${state}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORENTA_SITE}
     COMMAND ${QUORENTA_NODE} --no-experimental-fetch $<TARGET_FILE:quorenta-replay> --state ${state}
-      --lang ${lang} --frames 1 --shot 1:${frame}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${state}
+      --lang ${lang} --frames 1 --shot 1:${state}.png
+    COMMAND ${QUORENTA_CWEBP} -quiet -lossless -z 9 -exact ${state}.png -o ${frame}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${state} ${state}.png
     DEPENDS quorenta-replay ${WEB_RES}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     VERBATIM)
