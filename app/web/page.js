@@ -380,7 +380,10 @@ var Module = (function () {
       wasm.then(function (module) {
         return WebAssembly.instantiate(module, imports);
       }).then(function (instance) {
-        receive(instance);
+        // The runtime's set-up and the game's start in a task of their own, after the instantiation's.
+        return new Promise(function (resolve) { setTimeout(resolve, 0); }).then(function () {
+          receive(instance);
+        });
       }, function (err) {
         failedFiles = ['quorenta.wasm'];
         showFailure();

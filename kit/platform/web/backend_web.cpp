@@ -113,6 +113,8 @@ public:
         active = this;
         SetLateFiles(this);
         web_set_caption(caption);
+        // The wasm's instantiation and the runtime's set-up have held the page until now.
+        YieldAfter(PageTime(web_now()), kDecodeSlice);
         return true;
     }
 

@@ -253,7 +253,8 @@ mergeInto(LibraryManager.library, {
     web.frames++;
     if (web.firstFrameMs < 0) {
       web.firstFrameMs = performance.now();
-      webLateFetch(web);
+      // In a task of its own: starting the fetch worker takes a few milliseconds.
+      setTimeout(function() { webLateFetch(web); }, 0);
       if (Module['onFirstFrame']) Module['onFirstFrame']();
       // After this task, the game then waiting for its second frame.
       var early = web.early || [];
