@@ -15,6 +15,8 @@ foreach(f IN LISTS files)
     endif()
   endif()
 endforeach()
+# The game's first frame as a picture: shown only while a page the worker does not serve loads.
+list(FILTER files EXCLUDE REGEX "^first-frame-[a-z]+\\.webp$")
 list(SORT files)
 file(READ "${TEMPLATE}" contents)
 set(summary "${contents}")

@@ -48,7 +48,8 @@ set_target_properties(quorenta-replay PROPERTIES
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/kit/platform/web/node_environment.js)
 
 # The game in the page: the frame loop keeps blocking (ASYNCIFY unwinds it at every wait). What
-# the title reads (the fonts and its logo in each language, and the marker that the data is the game's own) comes as one preloaded data file; the other res/
+# the title reads (the fonts and its logo in both languages, and the marker that the data is the
+# game's own) comes as one preloaded data file; the other res/
 # files are copied beside it and fetched after the first frame (web_backend_library.js), in the
 # order the game wants them, listed for the page in late_files.js.
 set(QUORENTA_SITE ${QUORENTA_WEB_OUT}/site)
@@ -99,6 +100,27 @@ foreach(rel IN LISTS WEB_LATE)
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late_files.js CONTENT
   "// The res/ files the page fetches after the first frame (cmake/web.cmake), most wanted first, and the sounds it fetches as Opus.\nModule['quorentaLateFiles'] = [\n${WEB_LATE_JS}];\nModule['quorentaPackedSounds'] = {\n${WEB_PACKED_JS}};\n")
+# The title's first frame in each language, as a fresh page shows it (a store, nothing kept),
+# drawn by the Node runner: the page shows it in the frame's place while the game loads. As
+# lossless WebP (Debian's cwebp), the same pixels in half the bytes of the runner's PNG.
+find_program(QUORENTA_NODE NAMES node nodejs REQUIRED)
+find_program(QUORENTA_CWEBP cwebp REQUIRED)
+set(WEB_FIRST_FRAMES "")
+foreach(lang ja en)
+  set(frame ${QUORENTA_SITE}/first-frame-${lang}.webp)
+  set(state ${CMAKE_BINARY_DIR}/first-frame-${lang})
+  add_custom_command(OUTPUT ${frame}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${state}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORENTA_SITE}
+    COMMAND ${QUORENTA_NODE} --no-experimental-fetch $<TARGET_FILE:quorenta-replay> --state ${state}
+      --lang ${lang} --frames 1 --shot 1:${state}.png
+    COMMAND ${QUORENTA_CWEBP} -quiet -lossless -z 9 -exact ${state}.png -o ${frame}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${state} ${state}.png
+    DEPENDS quorenta-replay ${WEB_RES}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    VERBATIM)
+  list(APPEND WEB_FIRST_FRAMES ${frame})
+endforeach()
 add_executable(quorenta app/main.cpp)
 target_link_libraries(quorenta PRIVATE quorenta_core)
 target_link_options(quorenta PRIVATE
@@ -127,7 +149,7 @@ add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/CREDITS.md
     ${CMAKE_SOURCE_DIR}/res/font/OFL.txt ${QUORENTA_SITE}/credits/
-  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS}
+  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS} ${WEB_FIRST_FRAMES}
   COMMENT "Site in ${QUORENTA_SITE}")
 
 # The site as an installable app that plays offline: its manifest and icons, then the service

@@ -11,7 +11,7 @@
 // Prints, for each preset and server, the median of RUNS runs (3 by default) of the four scores and
 // the timings, and every audit that failed in any run; then axe-core's violations on the title,
 // upright at phone size with touch. QUORENTA_AUDIT=mobile-plain,desktop-gzip (say) runs only
-// those Lighthouse runs.
+// those Lighthouse runs; QUORENTA_AUDIT_KEEP=DIR keeps each run's report there (mobile-plain-1.json, ...).
 'use strict';
 
 const fs = require('node:fs');
@@ -28,6 +28,7 @@ if (!siteDir) {
 const runs = Number(runsArg || 3);
 // QUORENTA_AUDIT=mobile-plain,desktop-gzip (say) runs only those.
 const only = process.env.QUORENTA_AUDIT ? process.env.QUORENTA_AUDIT.split(',') : null;
+const keep = process.env.QUORENTA_AUDIT_KEEP || '';
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -91,6 +92,10 @@ async function main() {
             const result = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error' },
                                             preset === 'desktop' ? desktopConfig : undefined);
             all.push(figures(result.lhr));
+            if (keep) {
+              fs.mkdirSync(keep, { recursive: true });
+              fs.writeFileSync(path.join(keep, `${preset}-${gzip ? 'gzip' : 'plain'}-${i + 1}.json`), result.report);
+            }
           } finally {
             await chrome.kill();
           }

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 source tools/lib.sh
 
-apt_install emscripten nodejs cmake ninja-build patch opus-tools
+apt_install emscripten nodejs cmake ninja-build patch opus-tools webp
 
 # emscripten's JavaScript tools need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs

@@ -7,6 +7,7 @@ var Module = (function () {
   var fill = document.getElementById('loading-fill');
   var ended = document.getElementById('ended');
   var notice = document.getElementById('notice');
+  var firstFrame = document.getElementById('first-frame');
 
   var buttons = document.getElementById('page-buttons');
   var soundButton = document.getElementById('page-sound');
@@ -55,19 +56,21 @@ var Module = (function () {
     var side = Math.max(Math.floor(Math.min(w, h, Math.max(w, h) - 2 * bar) * ratio), 1);
     root.style.setProperty('--side', side / ratio + 'px');
     canvas.classList.toggle('crisp', side % 640 === 0);
+    firstFrame.classList.toggle('crisp', side % 640 === 0);
   }
   window.addEventListener('resize', fit);
   fit();
 
   // The sound's context and the canvas's backing are made while the game's files download.
   //
-  // Making an AudioContext holds the page for a long moment (hundreds of milliseconds in some
-  // browsers); made now, that moment passes while the network works, not in the player's first
-  // click. It waits, suspended, until a gesture lets the game resume it (web_backend_library.js).
-  // (A task of its own, after this script: Module is there by then.)
-  setTimeout(function () {
+  // The first audio context a browser makes waits for the browser to find its sound output (80 ms
+  // of the page's thread in headless Chromium, four times that on a slow phone). Asking for the
+  // list of devices first has the browser find it without holding the page; the context made
+  // after that costs a few milliseconds. It waits, suspended, until a gesture lets the game resume
+  // it (web_backend_library.js), which makes one itself if the player comes first.
+  function makeAudio() {
     var AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass || Module.quorentaAudio) return;
+    if (!AudioContextClass || Module.quorentaAudio || (Module.quorentaWeb && Module.quorentaWeb.audio)) return;
     try {
       var audio = new AudioContextClass({ sampleRate: 48000, latencyHint: 'interactive' });
       // A browser that lets it start at once would render silence until the game wants sound.
@@ -76,7 +79,14 @@ var Module = (function () {
     } catch (err) {
       // made at the first gesture instead
     }
-  }, 0);
+  }
+  var devices = navigator.mediaDevices;
+  var findOutput = devices && devices.enumerateDevices ? devices.enumerateDevices() : null;
+  if (findOutput) {
+    findOutput.then(makeAudio, makeAudio);
+  } else {
+    setTimeout(makeAudio, 0);  // a task of its own, after this script: Module is there by then
+  }
   // The same for the canvas: its first drawing makes the browser set up the canvas's memory and its
   // first hand-over to the compositor, a task of tens of milliseconds. A black pixel drawn now
   // moves that to before the game's first frame. The context's options are the game's own (they
@@ -222,6 +232,7 @@ var Module = (function () {
   function showFailure() {
     var names = failedFiles.slice();
     loading.hidden = true;
+    firstFrame.hidden = true;
     showEnded(function (said) {
       endedText.textContent = said.notLoaded(names);
       endedHint.textContent = location.protocol === 'file:' ? said.fileHint : said.networkHint;
@@ -268,22 +279,48 @@ var Module = (function () {
     return new Response(stream, { headers: response.headers });
   }
 
-  var data = reliably('quorenta.data', function () {
-    return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); })
-      .then(function (bytes) {
-        handOver('quorenta.data', bytes);
-        return bytes;
-      });
+  // The two start once the page's first paint is on the screen (with the first frame's picture
+  // when there is one), so that nothing of theirs comes before it: their pieces arrive on this
+  // thread, counted for the bar. (Lighthouse also counts every file that has come before the
+  // largest paint as needed for it.) Where the browser does not say when it painted, or paints
+  // nothing (a page opened behind another tab), they start after a moment.
+  var painted = new Promise(function (resolve) {
+    setTimeout(resolve, 300);
+    if (!window.PerformanceObserver) return;
+    var poster = !firstFrame.hidden;
+    try {
+      new PerformanceObserver(function (list, observer) {
+        var seen = list.getEntries().some(function (e) {
+          return poster ? e.element === firstFrame : e.name === 'first-contentful-paint';
+        });
+        if (!seen) return;
+        observer.disconnect();
+        resolve();
+      }).observe({ type: poster ? 'largest-contentful-paint' : 'paint', buffered: true });
+    } catch (err) {
+      // that kind of entry is unknown here: the timer
+    }
+  });
+  var data = painted.then(function () {
+    return reliably('quorenta.data', function () {
+      return fetch('quorenta.data').then(function (r) { return counted('quorenta.data', r).arrayBuffer(); })
+        .then(function (bytes) {
+          handOver('quorenta.data', bytes);
+          return bytes;
+        });
+    });
   });
   // Compiled as it streams where the browser can, whatever type the server gives the file.
-  var wasm = reliably('quorenta.wasm', function () {
-    return fetch('quorenta.wasm').then(function (r) {
-      var body = counted('quorenta.wasm', r);
-      handOver('quorenta.wasm', body.clone());
-      if (WebAssembly.compileStreaming) {
-        return WebAssembly.compileStreaming(new Response(body.body, { headers: { 'Content-Type': 'application/wasm' } }));
-      }
-      return body.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  var wasm = painted.then(function () {
+    return reliably('quorenta.wasm', function () {
+      return fetch('quorenta.wasm').then(function (r) {
+        var body = counted('quorenta.wasm', r);
+        handOver('quorenta.wasm', body.clone());
+        if (WebAssembly.compileStreaming) {
+          return WebAssembly.compileStreaming(new Response(body.body, { headers: { 'Content-Type': 'application/wasm' } }));
+        }
+        return body.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+      });
     });
   });
   var dataBytes = null;
@@ -343,7 +380,10 @@ var Module = (function () {
       wasm.then(function (module) {
         return WebAssembly.instantiate(module, imports);
       }).then(function (instance) {
-        receive(instance);
+        // The runtime's set-up and the game's start in a task of their own, after the instantiation's.
+        return new Promise(function (resolve) { setTimeout(resolve, 0); }).then(function () {
+          receive(instance);
+        });
       }, function (err) {
         failedFiles = ['quorenta.wasm'];
         showFailure();
@@ -357,6 +397,11 @@ var Module = (function () {
       loading.setAttribute('aria-valuenow', '100');
       loading.hidden = true;
       canvas.focus();
+    },
+    // The game has drawn its first frame on the canvas: the picture of it goes.
+    onFirstFrame: function () {
+      firstFrame.hidden = true;
+      firstFrame.removeAttribute('src');
     },
     onLateFilesDone: keepOffline,
     onFileFetched: handOver,
@@ -389,6 +434,7 @@ var Module = (function () {
     },
     onAbort: function () {
       loading.hidden = true;
+      firstFrame.hidden = true;
       showEnded(function (said) {
         endedText.textContent = said.broken;
         endedHint.hidden = true;

@@ -169,6 +169,30 @@ async function main() {
     const r = await box();
     assert.ok(Math.abs(r.width - 700) < 1 && Math.abs(r.left - 100) < 1, `canvas fits the viewport: ${JSON.stringify(r)}`);
     await compare('title', native.title, 0);
+    // While the game loads the page shows its first frame as a picture: in each language the
+    // pixels of the game's own first frame as the browser decodes them, gone once the game drew it.
+    assert.ok(await page.evaluate(() => document.getElementById('first-frame').hidden), 'the first frame\'s picture gone');
+    for (const lang of ['ja', 'en']) {
+      const shot = path.join(work, `first-${lang}.png`);
+      execFileSync(nativeRunner, ['--lang', lang, '--frames', '1', '--shot', `1:${shot}`, ...freshState(work, `first-${lang}`)],
+                   { cwd: root });
+      const picture = Buffer.from(await page.evaluate(async (file) => {
+        const img = new Image();
+        img.src = file;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = 640;
+        c.height = 640;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        const data = ctx.getImageData(0, 0, 640, 640).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        return btoa(text);
+      }, `first-frame-${lang}.webp`), 'base64');
+      const difference = pixelDifference(readPng(shot).rgba, picture, 0);
+      assert.equal(difference, null, `first-frame-${lang}.webp: not the game's first frame at ${difference}`);
+    }
 
     // Sound is allowed from the first click on.
     let from = await eventCount();

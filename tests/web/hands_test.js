@@ -286,7 +286,9 @@ async function pageButtonsByKeys(h) {
   assert.equal(await active(), 'canvas', 'the game has the keys again after やめる');
   await page.keyboard.press('n');
   await waitEvent('answer no', from);
-  // Tab from the last button comes back to the game, on its first thing.
+  // Tab from the last button comes back to the game, on its first thing (once the answer's frame
+  // has made 完成形を見る usable again: a disabled button takes no focus).
+  await page.waitForFunction(() => !document.getElementById('page-peek').disabled, null, { timeout: 20000 });
   await page.focus('#page-peek');
   from = await eventCount();
   await page.keyboard.press('Tab');

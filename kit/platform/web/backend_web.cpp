@@ -113,6 +113,8 @@ public:
         active = this;
         SetLateFiles(this);
         web_set_caption(caption);
+        // The wasm's instantiation and the runtime's set-up have held the page until now.
+        YieldAfter(PageTime(web_now()), kDecodeSlice);
         return true;
     }
 
@@ -154,6 +156,7 @@ public:
         }
         web_put_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), rects_.data(),
                       static_cast<int>(changed.size()));
+        presented_ = true;
         unchanged_ = changed.empty() ? unchanged_ + 1 : 0;
         Pace();
         return true;
@@ -327,6 +330,11 @@ private:
     // finishes the decode a slice a task, where loading it now would decode it whole in one.
     bool Coming(const char* path) override
     {
+        // Before the first frame the game opens its fonts, pictures and sounds in one go: the page
+        // gets its turn between them (input that comes meanwhile waits for the first frame, as it
+        // would behind one long task), so that the start-up holds it for a few milliseconds at a
+        // time.
+        if (!presented_) YieldAfter(PageTime(web_now()), kDecodeSlice);
         if (web_file_coming(path) != 0) return true;
         const std::string_view name = LateName(path);
         return std::any_of(decodes_.begin(), decodes_.end(), [&](const Decode& d) { return d.path == name; });
@@ -529,6 +537,7 @@ private:
     FramePacer::Clock::time_point catchUp_{};  // frames due by then passed while the game slept
     FramePacer::Clock::time_point taskStart_{};  // when the page's task running the game began
     int unchanged_ = 0;                           // frames in a row with nothing changed
+    bool presented_ = false;                      // the first frame has gone to the canvas
     std::list<Decode> decodes_;                   // late files to decode, in order of arrival
     std::vector<std::uint32_t> rgba_;
     std::vector<int> rects_;

@@ -36,7 +36,8 @@ mergeInto(LibraryManager.library, {
     Module['quorentaWeb'] = web;
     Object.assign(web, {
       canvas: canvas, ctx: ctx, frames: 0,
-      firstFrameMs: -1, audio: null, mixBuffer: 0, mixFrames: 0, listeners: []
+      firstFrameMs: -1, audio: null, mixBuffer: 0, mixFrames: 0, listeners: [],
+      early: []  // input before the first frame (webFeed)
     });
 
     function frameXY(e) {
@@ -234,7 +235,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Copies the rectangles (x, y, w, h ints, `count` of them) of the RGBA frame to the canvas.
-  web_put_frame__deps: ['$webLateFetch'],
+  web_put_frame__deps: ['$webLateFetch', '$webFeed'],
   web_put_frame__sig: 'viii',
   web_put_frame: function(rgba, rects, count) {
     var web = Module['quorentaWeb'];
@@ -252,7 +253,17 @@ mergeInto(LibraryManager.library, {
     web.frames++;
     if (web.firstFrameMs < 0) {
       web.firstFrameMs = performance.now();
-      webLateFetch(web);
+      // In a task of its own: starting the fetch worker takes a few milliseconds.
+      setTimeout(function() { webLateFetch(web); }, 0);
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+      // After this task, the game then waiting for its second frame.
+      var early = web.early || [];
+      web.early = null;
+      if (early.length) {
+        Promise.resolve().then(function() {
+          early.forEach(function(feed) { webFeed(web, feed, feed.kind); });
+        });
+      }
     }
   },
 
@@ -421,9 +432,15 @@ mergeInto(LibraryManager.library, {
   // While the game sleeps through frames where nothing changes, input is held, and the sleep
   // ends: the frames that passed run first, without it, and then it is given (web_release_input),
   // so each frame sees what it would have seen awake.
+  //
+  // Before the first frame the start-up gives the page its turn now and then: input that comes
+  // meanwhile is given once the first frame has gone, when the game waits for its next, as it
+  // would have been after one long start-up task.
   $webFeed: function(web, feed, kind) {
     feed.kind = kind;
-    if (web.holding) {
+    if (web.early) {
+      web.early.push(feed);
+    } else if (web.holding) {
       web.held.push(feed);
       if (web.wakeSleeper) web.wakeSleeper();
     } else {
