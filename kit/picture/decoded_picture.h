@@ -22,6 +22,20 @@ struct DecodedPicture {
     int orientation = 1;
 };
 
+// Where a reader's pixels go once the header has told their size: the picture's own buffer, or
+// null when there is no memory for it. The readers decode inside setjmp frames, so they take it
+// as a plain function and never see the allocation's exception.
+using AllocatePixelsFn = std::uint8_t* (*)(DecodedPicture* picture, std::size_t size);
+inline std::uint8_t* AllocatePixels(DecodedPicture* picture, std::size_t size) noexcept
+{
+    try {
+        picture->pixels.resize(size);
+        return picture->pixels.data();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // The readers: each checks the size from the header before decoding, and none throws.
 // A PNG of any colour type and depth (kit/picture/png_reader.cpp).
 DecodedPicture ReadPngPicture(std::span<const std::uint8_t> bytes) noexcept;

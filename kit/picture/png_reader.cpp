@@ -28,25 +28,12 @@ void ReadInput(png_structp png, png_bytep to, png_size_t size)
 [[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Warn(png_structp, png_const_charp) {}
 
-// Where the pixels go once the header has told their size; null when there is no memory for them.
-using Allocate = std::uint8_t* (*)(DecodedPicture* picture, std::size_t size);
-
-std::uint8_t* AllocatePixels(DecodedPicture* picture, std::size_t size)
-{
-    try {
-        picture->pixels.resize(size);
-        return picture->pixels.data();
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 // Chunks the game never looks at, skipped unread (text and colour profiles may be large or compressed).
 const png_byte kIgnoredChunks[] = {'i', 'C', 'C', 'P', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0',
                                    't', 'E', 'X', 't', '\0', 's', 'P', 'L', 'T', '\0'};
 
 // Plain data only in this frame: libpng longjmps back into it. The result's refusal says how it went.
-void Decode(Input* in, DecodedPicture* picture, Allocate allocate)
+void Decode(Input* in, DecodedPicture* picture, AllocatePixelsFn allocate)
 {
     picture->refusal = PictureRefusal::Unreadable;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Warn);

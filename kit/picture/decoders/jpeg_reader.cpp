@@ -42,18 +42,6 @@ void Progress(j_common_ptr cinfo)
     if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) Fail(cinfo);
 }
 
-using Allocate = std::uint8_t* (*)(DecodedPicture* picture, std::size_t size);
-
-std::uint8_t* AllocatePixels(DecodedPicture* picture, std::size_t size)
-{
-    try {
-        picture->pixels.resize(size);
-        return picture->pixels.data();
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 // The orientation in the file's EXIF block (APP1), 1 without one.
 int OrientationOf(j_decompress_ptr cinfo)
 {
@@ -86,7 +74,7 @@ void CmykRow(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* rgb)
 }
 
 // Plain data only in this frame: libjpeg longjmps back into it. The result's refusal says how it went.
-void Decode(const std::uint8_t* data, std::size_t size, DecodedPicture* picture, Allocate allocate)
+void Decode(const std::uint8_t* data, std::size_t size, DecodedPicture* picture, AllocatePixelsFn allocate)
 {
     picture->refusal = PictureRefusal::Unreadable;
     jpeg_decompress_struct cinfo;
