@@ -9,6 +9,9 @@ foreach(folder ${picture_folders})
   list(APPEND fuzz_globs ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
 endforeach()
 file(GLOB fuzz_sources CONFIGURE_DEPENDS ${fuzz_globs})
+# The job that runs the import off the frame needs the kit's thread, store and image cache; the
+# fuzzer calls the import itself.
+list(REMOVE_ITEM fuzz_sources ${PROJECT_SOURCE_DIR}/kit/picture/picture_import_job.cpp)
 add_executable(quorenta-picture-fuzzer ${PROJECT_SOURCE_DIR}/tests/fuzz/picture_import_fuzzer.cpp ${fuzz_sources}
   ${PROJECT_SOURCE_DIR}/kit/platform/posix/file_reading_posix.cpp)
 target_include_directories(quorenta-picture-fuzzer PRIVATE ${PROJECT_SOURCE_DIR} ${QUORENTA_XXHASH_INCLUDE})

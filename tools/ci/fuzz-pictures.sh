@@ -12,7 +12,7 @@ source tools/lib.sh
 
 runs=${1:-5000}
 apt_install clang libclang-rt-dev cmake ninja-build pkg-config libpng-dev libjpeg62-turbo-dev libwebp-dev \
-    libexif-dev libxxhash-dev libsdl2-dev libfreetype-dev libfontconfig-dev
+    libexif-dev libxxhash-dev libsdl2-dev libfreetype-dev libfontconfig-dev libdbus-1-dev
 
 out=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
