@@ -47,12 +47,5 @@ function(quorenta_core_sources platform out)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
   list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/main.cpp ${PROJECT_SOURCE_DIR}/app/replay_main.cpp)
-  # The keeper of own pictures only where a store keeps them: the page's cannot yet, and its
-  # download stays without it (app/picture_keeper_none.cpp stands in).
-  if(platform STREQUAL "web")
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/picture_keeper.cpp)
-  else()
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/picture_keeper_none.cpp)
-  endif()
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

@@ -31,10 +31,11 @@ file(CONFIGURE OUTPUT ${QUORENTA_WEB_ENUMS_JS} @ONLY CONTENT
 # The page side of the browser backend. Both programs link it: the Node runner carries the
 # backend without starting it. Editing the file relinks them.
 set(QUORENTA_WEB_BACKEND_JS ${CMAKE_SOURCE_DIR}/kit/platform/web/web_backend_library.js)
+set(QUORENTA_WEB_PICTURES_JS ${CMAKE_SOURCE_DIR}/kit/platform/web/own_pictures_library.js)
 target_link_options(quorenta_core INTERFACE "SHELL:--js-library ${QUORENTA_WEB_ENUMS_JS}"
-  "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}")
+  "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}" "SHELL:--js-library ${QUORENTA_WEB_PICTURES_JS}")
 set_property(TARGET quorenta_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QUORENTA_WEB_ENUMS_JS}
-  ${QUORENTA_WEB_BACKEND_JS})
+  ${QUORENTA_WEB_BACKEND_JS} ${QUORENTA_WEB_PICTURES_JS})
 
 # The headless runner for Node, reading and writing real files, with the caller's environment
 # (QUORENTA_SEED, QUORENTA_TEST_GAME, ...).
@@ -104,7 +105,7 @@ target_link_libraries(quorenta PRIVATE quorenta_core)
 target_link_options(quorenta PRIVATE
   -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sASYNCIFY_IMPORTS=web_wait_frame,web_sleep,web_wait_file,web_yield
+  -sASYNCIFY_IMPORTS=web_wait_frame,web_sleep,web_wait_file,web_yield,web_pictures_wait
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/font@/res/font"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/titleLogo.png@/res/img/titleLogo.png"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/en/titleLogo.png@/res/img/en/titleLogo.png"

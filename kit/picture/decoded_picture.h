@@ -32,6 +32,11 @@ DecodedPicture ReadWebpPicture(std::span<const std::uint8_t> bytes) noexcept;
 // Builds that leave JPEG and WebP to the platform (the browser, kit/picture/pixels_only/) refuse
 // them as unreadable and read no EXIF.
 
+// Pixels the platform decoded and turned upright itself, handed over as a file of its own making
+// (the page's: kit/picture/pixels_only/platform_pixels.cpp), or the reason it refused the
+// player's file. Builds that read every format themselves take no such file: unreadable.
+DecodedPicture ReadPlatformPicture(std::span<const std::uint8_t> bytes) noexcept;
+
 // The orientation (1 to 8) an EXIF block gives, 1 when it gives none. `exif` is either a JPEG
 // APP1 body ("Exif\0\0" then TIFF) or bare TIFF data (PNG's eXIf, WebP's EXIF chunk).
 int ExifOrientation(std::span<const std::uint8_t> exif) noexcept;

@@ -49,6 +49,8 @@ ImportedPicture FromBytes(std::span<const std::uint8_t> bytes)
         decoded = ReadJpegPicture(bytes);
     else if (Starts(bytes, 0, "RIFF") && Starts(bytes, 8, "WEBP"))
         decoded = ReadWebpPicture(bytes);
+    else
+        decoded = ReadPlatformPicture(bytes);
     if (decoded.refusal != PictureRefusal::None) return Refused(decoded.refusal);
     return Finish(decoded.pixels.data(), decoded.channels, WalkUpright(decoded.width, decoded.height, decoded.orientation));
 }

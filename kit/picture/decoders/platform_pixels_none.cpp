@@ -1,0 +1,8 @@
+// Builds that read every picture format themselves: no platform hands them decoded pixels.
+#include "kit/picture/decoded_picture.h"
+
+namespace kit {
+
+DecodedPicture ReadPlatformPicture(std::span<const std::uint8_t>) noexcept { return {}; }
+
+}  // namespace kit
