@@ -34,10 +34,10 @@ function nativeShots(work) {
     const input = path.join(work, 'native.input');
     fs.writeFileSync(input, lines.join('\n') + '\n');
     // A store of its own, as the page has one: both show what a store brings (the language button);
-    // like the page's it keeps no own pictures.
+    // like the page's it keeps own pictures.
     const state = path.join(work, 'native-state');
     fs.rmSync(state, { recursive: true, force: true });
-    const args = ['--input', input, '--frames', String(frames), '--state', state, '--own-pictures', 'no'];
+    const args = ['--input', input, '--frames', String(frames), '--state', state];
     for (const [frame, name] of shots) args.push('--shot', `${frame}:${path.join(work, name)}`);
     execFileSync(nativeRunner, args, { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed), ...env } });
   };
