@@ -115,6 +115,21 @@ set_target_properties(quorenta PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE}
   LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js")
 
+# The import of the player's own pictures again, alone, for the page's decoding worker
+# (own_pictures_library.js): scaling, PNG and name made off the page's thread by the game's code.
+file(GLOB WEB_PICTURE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kit/picture/*.cpp
+  ${CMAKE_SOURCE_DIR}/kit/picture/pixels_only/*.cpp)
+list(REMOVE_ITEM WEB_PICTURE_SOURCES ${CMAKE_SOURCE_DIR}/kit/picture/picture_import_job.cpp)
+add_executable(quorenta-picture kit/platform/web/picture_worker/picture_import_worker.cpp
+  ${WEB_PICTURE_SOURCES} kit/platform/posix/file_reading_posix.cpp)
+target_include_directories(quorenta-picture PRIVATE ${CMAKE_SOURCE_DIR} ${QUORENTA_WEB_PREFIX}/include
+  ${QUORENTA_WEB_PREFIX}/include/libpng16)
+target_link_libraries(quorenta-picture PRIVATE ${QUORENTA_WEB_PREFIX}/lib/libpng16.a ${QUORENTA_WEB_PREFIX}/lib/libz.a)
+target_link_options(quorenta-picture PRIVATE -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=QuorentaPicture
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8
+  -sFILESYSTEM=0)
+set_target_properties(quorenta-picture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE})
+
 add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
     ${CMAKE_SOURCE_DIR}/app/web/index.html
@@ -128,7 +143,7 @@ add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/CREDITS.md
     ${CMAKE_SOURCE_DIR}/res/font/OFL.txt ${QUORENTA_SITE}/credits/
-  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS}
+  DEPENDS quorenta quorenta-picture app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS}
   COMMENT "Site in ${QUORENTA_SITE}")
 
 # The site as an installable app that plays offline: its manifest and icons, then the service

@@ -36,6 +36,9 @@ DecodedPicture ReadWebpPicture(std::span<const std::uint8_t> bytes) noexcept;
 // (the page's: kit/picture/pixels_only/platform_pixels.cpp), or the reason it refused the
 // player's file. Builds that read every format themselves take no such file: unreadable.
 DecodedPicture ReadPlatformPicture(std::span<const std::uint8_t> bytes) noexcept;
+// The same, for a picture the platform has already made with this very import (the page runs it
+// in its decoding worker): true with its name and PNG in *out; false for any other file.
+bool TakePlatformImport(std::span<const std::uint8_t> bytes, ImportedPicture* out) noexcept;
 
 // The orientation (1 to 8) an EXIF block gives, 1 when it gives none. `exif` is either a JPEG
 // APP1 body ("Exif\0\0" then TIFF) or bare TIFF data (PNG's eXIf, WebP's EXIF chunk).

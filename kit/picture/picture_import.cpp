@@ -42,6 +42,8 @@ ImportedPicture Finish(const std::uint8_t* pixels, int channels, const UprightWa
 ImportedPicture FromBytes(std::span<const std::uint8_t> bytes)
 {
     if (static_cast<long long>(bytes.size()) > kPictureMaxFileBytes) return Refused(PictureRefusal::TooLarge);
+    ImportedPicture made;
+    if (TakePlatformImport(bytes, &made)) return made;
     DecodedPicture decoded;
     if (Starts(bytes, 0, "\x89PNG\r\n\x1a\n"))
         decoded = ReadPngPicture(bytes);

@@ -4,5 +4,6 @@
 namespace kit {
 
 DecodedPicture ReadPlatformPicture(std::span<const std::uint8_t>) noexcept { return {}; }
+bool TakePlatformImport(std::span<const std::uint8_t>, ImportedPicture*) noexcept { return false; }
 
 }  // namespace kit

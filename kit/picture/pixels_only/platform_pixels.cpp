@@ -1,6 +1,7 @@
-// The page's decoded pictures: the file its decoding worker writes (kit/platform/web/own_pictures_library.js) read back as pixels or as the reason it refused the player's file.
+// The page's decoded pictures: the file its decoding worker writes (kit/platform/web/own_pictures_library.js) read back as the picture it made, as pixels, or as the reason it refused the player's file.
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "kit/picture/decoded_picture.h"
 #include "kit/picture/picture_limits.h"
@@ -9,9 +10,11 @@ namespace kit {
 namespace {
 
 // 16 bytes each; then, for pixels, the width and height (32 bits, little-endian) and RGBA rows,
-// upright; for a refusal, its event word.
+// upright; for a refusal, its event word; for a picture made already, its name and its PNG.
 constexpr std::string_view kPixelsMagic = "QUORENTA-PIXELS\n";
 constexpr std::string_view kRefusedMagic = "QUORENTA-REFUSED";
+constexpr std::string_view kMadeMagic = "QUORENTA-PICTURE";
+constexpr std::size_t kNameSize = 32;
 
 bool Starts(std::span<const std::uint8_t> bytes, std::string_view magic)
 {
@@ -25,6 +28,25 @@ std::uint32_t Word(const std::uint8_t* p)
 }
 
 }  // namespace
+
+bool TakePlatformImport(std::span<const std::uint8_t> bytes, ImportedPicture* out) noexcept
+{
+    if (!Starts(bytes, kMadeMagic) || bytes.size() < kMadeMagic.size() + kNameSize + 8) return false;
+    for (std::size_t i = 0; i < kNameSize; ++i) {
+        const char c = static_cast<char>(bytes[kMadeMagic.size() + i]);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;  // then unreadable
+    }
+    try {
+        ImportedPicture made;
+        made.name.assign(reinterpret_cast<const char*>(bytes.data()) + kMadeMagic.size(), kNameSize);
+        made.png.assign(bytes.begin() + static_cast<std::ptrdiff_t>(kMadeMagic.size() + kNameSize), bytes.end());
+        *out = std::move(made);
+    } catch (...) {
+        *out = ImportedPicture{};
+        out->refusal = PictureRefusal::TooLarge;  // only memory fails there
+    }
+    return true;
+}
 
 DecodedPicture ReadPlatformPicture(std::span<const std::uint8_t> bytes) noexcept
 {

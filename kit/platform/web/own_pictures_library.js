@@ -4,8 +4,10 @@
 // listed from IndexedDB while the page loads (the game waits for the listing only if it asks
 // first); their bytes come after the first frame as late files do, written into the page's file
 // system where the game loads them. A picked or dropped file goes to a worker that checks its
-// size and header, has the browser decode it upright, scales a large one down and hands back
-// RGBA; the page writes that into its file system in the file platform_pixels.cpp reads.
+// size and header, has the browser decode it upright and scales a large one down, then runs the
+// game's own import on the pixels (quorenta-picture.js, the import built alone) and hands back
+// the name and PNG (or, without that script, the RGBA); the page writes that into its file
+// system in the file platform_pixels.cpp reads, and the game takes it.
 
 mergeInto(LibraryManager.library, {
   // The listing begun when the script loads: {done, names (file names in pictures/), db}.
@@ -256,6 +258,17 @@ mergeInto(LibraryManager.library, {
       if (w > l.maxSide || h > l.maxSide || w * h > l.maxPixels) return 'too-large';
       return '';
     }
+    var loaded = null;
+    function importer(url) {
+      if (!loaded) {
+        loaded = new Promise(function(resolve) {
+          importScripts(url);
+          resolve(QuorentaPicture({locateFile: function(file) { return new URL(file, url).href; }}));
+        });
+        loaded.catch(function() { loaded = null; });
+      }
+      return loaded;
+    }
     self.onmessage = function(e) {
       var id = e.data.id, file = e.data.file, l = e.data.limits;
       var refuse = function(word) { postMessage({id: id, refused: word}); };
@@ -281,7 +294,21 @@ mergeInto(LibraryManager.library, {
             var ctx = canvas.getContext('2d');
             ctx.drawImage(small, 0, 0);
             var data = ctx.getImageData(0, 0, small.width, small.height).data;
-            postMessage({id: id, width: small.width, height: small.height, pixels: data.buffer}, [data.buffer]);
+            return importer(e.data.importer).then(function(game) {
+              // The game's own import, here: scaled, written as PNG and named.
+              var at = game._malloc(data.length);
+              game.HEAPU8.set(data, at);
+              var word = game.UTF8ToString(game._quorenta_import_pixels(small.width, small.height, at));
+              game._free(at);
+              if (word) return refuse(word);
+              var name = game.UTF8ToString(game._quorenta_imported_name());
+              var png = game.HEAPU8.slice(game._quorenta_imported_png(),
+                                          game._quorenta_imported_png() + game._quorenta_imported_png_size());
+              postMessage({id: id, name: name, png: png.buffer}, [png.buffer]);
+            }, function() {
+              // No import here (the script did not come): the game makes it of the pixels.
+              postMessage({id: id, width: small.width, height: small.height, pixels: data.buffer}, [data.buffer]);
+            });
           });
         }, function() { refuse('unreadable'); });
       }, function() { refuse('unopenable'); }).catch(function() { refuse('unreadable'); });
@@ -308,13 +335,16 @@ mergeInto(LibraryManager.library, {
     }
     var id = web.pictureNext++;
     web.pictureWaiting[id] = function(answer) {
-      var head = answer.refused ? 'QUORENTA-REFUSED' + answer.refused : 'QUORENTA-PIXELS\n';
       var bytes;
       if (answer.refused) {
-        bytes = new TextEncoder().encode(head);
+        bytes = new TextEncoder().encode('QUORENTA-REFUSED' + answer.refused);
+      } else if (answer.png) {
+        bytes = new Uint8Array(16 + 32 + answer.png.byteLength);
+        bytes.set(new TextEncoder().encode('QUORENTA-PICTURE' + answer.name), 0);
+        bytes.set(new Uint8Array(answer.png), 48);
       } else {
         bytes = new Uint8Array(16 + 8 + answer.pixels.byteLength);
-        bytes.set(new TextEncoder().encode(head), 0);
+        bytes.set(new TextEncoder().encode('QUORENTA-PIXELS\n'), 0);
         var view = new DataView(bytes.buffer);
         view.setUint32(16, answer.width, true);
         view.setUint32(20, answer.height, true);
@@ -331,6 +361,7 @@ mergeInto(LibraryManager.library, {
         _free(text);
       });
     };
-    web.pictureWorker.postMessage({id: id, file: file, limits: web.pictureLimits});
+    web.pictureWorker.postMessage({id: id, file: file, limits: web.pictureLimits,
+                                   importer: new URL(locateFile('quorenta-picture.js'), document.baseURI).href});
   },
 });
