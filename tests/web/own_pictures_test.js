@@ -1,4 +1,4 @@
-// The player's own pictures in the page, in Debian's Chromium: the picker opened by the click, tap or key that pressed the game's button, a drop, refusals, kept in IndexedDB across a reload, removed.
+// The player's own pictures in the page, in Debian's Chromium: the picker opened by the click, tap or key that pressed the game's button, a drop, refusals, kept in IndexedDB across a reload, removed, and storage that refuses.
 //
 //   node tests/web/own_pictures_test.js SITE_DIR NATIVE_RUNNER
 //
@@ -189,6 +189,21 @@ async function main() {
     await page.keyboard.press('y');
     await waitFrames(10);
     assert.deepEqual(await storedNames(), [`pictures/${jpegName}.png`]);
+
+    // ---- IndexedDB refusing (full): said once on the page, the picture plays on this visit -----
+    stage = 'storage refused';
+    await page.addInitScript(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await page.reload();
+    await waitWeb('w.frames >= 2', 60000);
+    await toSelection();
+    assert.equal(await page.isVisible('#notice'), false, 'nothing said before a write');
+    const added = await pick(() => click(ownButton), fixture('rgba8.png'));
+    assert.match(added, /^picture-added [0-9a-f]{32}$/);
+    await page.waitForSelector('#notice', { state: 'visible', timeout: 5000 });
+    assert.deepEqual(await storedNames(), [`pictures/${jpegName}.png`]);
+    assert.ok(await web(`FS.analyzePath('/localStorage/pictures/${added.split(' ')[1]}.png').exists`), 'kept for this visit');
     assert.deepEqual(errors, [], 'no page errors');
     console.log(`own_pictures_test: ok (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (err) {
