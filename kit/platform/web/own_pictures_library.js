@@ -6,8 +6,8 @@
 // system where the game loads them. A picked or dropped file goes to a worker that checks its
 // size and header, has the browser decode it upright and scales a large one down, then runs the
 // game's own import on the pixels (quorenta-picture.js, the import built alone) and hands back
-// the name and PNG (or, without that script, the RGBA); the page writes that into its file
-// system in the file platform_pixels.cpp reads, and the game takes it.
+// the name and PNG; the page writes that into its file system in the file platform_pixels.cpp
+// reads, and the game takes it.
 
 mergeInto(LibraryManager.library, {
   // The listing begun when the script loads: {done, names (file names in pictures/), db}.
@@ -251,7 +251,8 @@ mergeInto(LibraryManager.library, {
     return null;
   },
 
-  // In the decoding worker: {file, limits} in; {refused: word} or {width, height, pixels} out.
+  // In the decoding worker: {file, limits, importer (the import's script)} in; {refused: word} or
+  // {name, png} out.
   $webPictureWorkerMain: function(headerSides) {
     function refusal(w, h, l) {
       if (w < l.minSide || h < l.minSide) return 'too-small';
@@ -306,8 +307,9 @@ mergeInto(LibraryManager.library, {
                                           game._quorenta_imported_png() + game._quorenta_imported_png_size());
               postMessage({id: id, name: name, png: png.buffer}, [png.buffer]);
             }, function() {
-              // No import here (the script did not come): the game makes it of the pixels.
-              postMessage({id: id, width: small.width, height: small.height, pixels: data.buffer}, [data.buffer]);
+              // The import did not come (the site unreachable, its script not kept): tried again
+              // at the next pick.
+              refuse('unopenable');
             });
           });
         }, function() { refuse('unreadable'); });
@@ -338,17 +340,10 @@ mergeInto(LibraryManager.library, {
       var bytes;
       if (answer.refused) {
         bytes = new TextEncoder().encode('QUORENTA-REFUSED' + answer.refused);
-      } else if (answer.png) {
+      } else {
         bytes = new Uint8Array(16 + 32 + answer.png.byteLength);
         bytes.set(new TextEncoder().encode('QUORENTA-PICTURE' + answer.name), 0);
         bytes.set(new Uint8Array(answer.png), 48);
-      } else {
-        bytes = new Uint8Array(16 + 8 + answer.pixels.byteLength);
-        bytes.set(new TextEncoder().encode('QUORENTA-PIXELS\n'), 0);
-        var view = new DataView(bytes.buffer);
-        view.setUint32(16, answer.width, true);
-        view.setUint32(20, answer.height, true);
-        bytes.set(new Uint8Array(answer.pixels), 24);
       }
       var path = '/own-picture-files/' + id;
       FS.mkdirTree('/own-picture-files');
