@@ -1,4 +1,4 @@
-// Builds that read every picture format themselves: no platform hands them decoded pixels.
+// Builds that read every picture format themselves: no platform hands them a picture it made or refused.
 #include "kit/picture/decoded_picture.h"
 
 namespace kit {
