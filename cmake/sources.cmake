@@ -21,6 +21,8 @@ endfunction()
 
 # The player's own pictures: kit/picture reads PNG everywhere, and JPEG and WebP (with EXIF) where
 # QUORENTA_PICTURE_DECODERS is on; the browser decodes those itself and hands the game pixels.
+# (The page's game takes only what its decoding worker made with the import, built apart in
+# cmake/web.cmake: quorenta_core_sources gives it kit/picture/page_made instead.)
 function(quorenta_picture_folders out)
   if(QUORENTA_PICTURE_DECODERS)
     set(${out} kit/picture kit/picture/decoders PARENT_SCOPE)
@@ -37,6 +39,9 @@ function(quorenta_core_sources platform out)
   endif()
   quorenta_thread_folder(${platform} threads)
   quorenta_picture_folders(picture)
+  if(platform STREQUAL "web")
+    set(picture kit/picture/page_made)
+  endif()
   set(folders app scenes game
       kit/system kit/draw kit/files kit/text kit/sound kit/input ${picture}
       kit/platform kit/platform/headless
@@ -47,12 +52,10 @@ function(quorenta_core_sources platform out)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
   list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/main.cpp ${PROJECT_SOURCE_DIR}/app/replay_main.cpp)
-  # The keeper of own pictures only where a store keeps them: the page's cannot yet, and its
-  # download stays without it (app/picture_keeper_none.cpp stands in).
   if(platform STREQUAL "web")
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/picture_keeper.cpp)
-  else()
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/picture_keeper_none.cpp)
+    foreach(file picture/picture_import_job.cpp picture/picture_file.cpp picture/pixels_only/platform_pixels.cpp)
+      list(APPEND sources ${PROJECT_SOURCE_DIR}/kit/${file})
+    endforeach()
   endif()
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

@@ -31,10 +31,11 @@ file(CONFIGURE OUTPUT ${QUORENTA_WEB_ENUMS_JS} @ONLY CONTENT
 # The page side of the browser backend. Both programs link it: the Node runner carries the
 # backend without starting it. Editing the file relinks them.
 set(QUORENTA_WEB_BACKEND_JS ${CMAKE_SOURCE_DIR}/kit/platform/web/web_backend_library.js)
+set(QUORENTA_WEB_PICTURES_JS ${CMAKE_SOURCE_DIR}/kit/platform/web/own_pictures_library.js)
 target_link_options(quorenta_core INTERFACE "SHELL:--js-library ${QUORENTA_WEB_ENUMS_JS}"
-  "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}")
+  "SHELL:--js-library ${QUORENTA_WEB_BACKEND_JS}" "SHELL:--js-library ${QUORENTA_WEB_PICTURES_JS}")
 set_property(TARGET quorenta_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QUORENTA_WEB_ENUMS_JS}
-  ${QUORENTA_WEB_BACKEND_JS})
+  ${QUORENTA_WEB_BACKEND_JS} ${QUORENTA_WEB_PICTURES_JS})
 
 # The headless runner for Node, reading and writing real files, with the caller's environment
 # (QUORENTA_SEED, QUORENTA_TEST_GAME, ...).
@@ -126,7 +127,7 @@ target_link_libraries(quorenta PRIVATE quorenta_core)
 target_link_options(quorenta PRIVATE
   -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sASYNCIFY_IMPORTS=web_wait_frame,web_sleep,web_wait_file,web_yield
+  -sASYNCIFY_IMPORTS=web_wait_frame,web_sleep,web_wait_file,web_yield,web_pictures_wait
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/font@/res/font"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/titleLogo.png@/res/img/titleLogo.png"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res/img/en/titleLogo.png@/res/img/en/titleLogo.png"
@@ -135,6 +136,21 @@ target_link_options(quorenta PRIVATE
 set_target_properties(quorenta PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE}
   LINK_DEPENDS "${WEB_RES};${CMAKE_BINARY_DIR}/late_files.js")
+
+# The import of the player's own pictures again, alone, for the page's decoding worker
+# (own_pictures_library.js): scaling, PNG and name made off the page's thread by the game's code.
+file(GLOB WEB_PICTURE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kit/picture/*.cpp
+  ${CMAKE_SOURCE_DIR}/kit/picture/pixels_only/*.cpp)
+list(REMOVE_ITEM WEB_PICTURE_SOURCES ${CMAKE_SOURCE_DIR}/kit/picture/picture_import_job.cpp)
+add_executable(quorenta-picture kit/platform/web/picture_worker/picture_import_worker.cpp
+  ${WEB_PICTURE_SOURCES} kit/platform/posix/file_reading_posix.cpp)
+target_include_directories(quorenta-picture PRIVATE ${CMAKE_SOURCE_DIR} ${QUORENTA_WEB_PREFIX}/include
+  ${QUORENTA_WEB_PREFIX}/include/libpng16)
+target_link_libraries(quorenta-picture PRIVATE ${QUORENTA_WEB_PREFIX}/lib/libpng16.a ${QUORENTA_WEB_PREFIX}/lib/libz.a)
+target_link_options(quorenta-picture PRIVATE -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=QuorentaPicture
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8
+  -sFILESYSTEM=0)
+set_target_properties(quorenta-picture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORENTA_SITE})
 
 add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
@@ -149,7 +165,7 @@ add_custom_target(quorenta-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res/licenses ${QUORENTA_SITE}/credits
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/CREDITS.md
     ${CMAKE_SOURCE_DIR}/res/font/OFL.txt ${QUORENTA_SITE}/credits/
-  DEPENDS quorenta app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS} ${WEB_FIRST_FRAMES}
+  DEPENDS quorenta quorenta-picture app/web/index.html app/web/page.js app/web/page.css ${WEB_OPUS} ${WEB_FIRST_FRAMES}
   COMMENT "Site in ${QUORENTA_SITE}")
 
 # The site as an installable app that plays offline: its manifest and icons, then the service

@@ -100,6 +100,11 @@ int KitActionPressed(int action);
 // through KitTakePictureFile, like a file dropped on the window. 0 when a chooser opened, -1 where
 // there is none (then only a drop brings a picture).
 int KitChoosePicture(const char* title);
+// Where, in this frame, a left click (or activating the focus there) calls KitChoosePicture: the
+// box x1, y1 to x2, y2 (exclusive). A platform that opens a chooser only inside the player's own
+// gesture (a browser) opens it from that gesture, before the game's frame reads it. A frame that
+// names no box has none.
+int KitPictureChooserBox(int x1, int y1, int x2, int y2);
 // The next picture file the player chose or dropped, oldest first: 1 with its path copied into
 // `path` (at most `size` bytes with the terminating zero), 0 when none waits or it does not fit.
 int KitTakePictureFile(char* path, int size);

@@ -197,6 +197,7 @@ void sPicSelector::Update()
                 add(kPageAfter);
             }
             KitFocusTargets(kFocusPicture, points.data(), static_cast<int>(points.size() / 2), 0);
+            KitPictureChooserBox(kOwnPictureButton.x1, kOwnPictureButton.y1, kOwnPictureButton.x2, kOwnPictureButton.y2);
             if (pendingFocus >= 0) KitFocusPlace(pendingFocus);
             pendingFocus = -1;
         }

@@ -260,6 +260,50 @@ TEST(PageButtons, UndoUsableExactlyWhenAClickOnTheGamesOwnTakesAMoveBack)
     EXPECT_FALSE(undoUsable()) << "after the undo";
 }
 
+// The picture chooser's box as a page reads it: named by the screen in its frame, focused exactly
+// while the focus shows inside it (Enter or Space there is the click that opens the chooser).
+struct ChooserSeen {
+    bool has;
+    bool focused;
+};
+std::vector<ChooserSeen> chooserSeen;
+
+class ChooserScene : public Scene {
+public:
+    void Update() override
+    {
+        KitFocusTargets(8, kPoints, kCount, kFirst);
+        if (++updates_ % 2 == 0) KitPictureChooserBox(240, 190, 260, 210);  // around (250, 200)
+        int box[4] = {};
+        bool focused = false;
+        const bool has = kit::FocusChooserBox(box, &focused);
+        EXPECT_TRUE(!has || (box[0] == 240 && box[1] == 190 && box[2] == 260 && box[3] == 210));
+        chooserSeen.push_back(ChooserSeen{has, focused});
+    }
+
+private:
+    int updates_ = 0;
+};
+
+TEST(PageButtons, ChooserBoxIsFocusedExactlyWhileTheFocusIsInIt)
+{
+    HeadlessRun run;
+    run.program.firstScene = [] { return static_cast<Scene*>(new ChooserScene()); };
+    run.frames = 16;
+    run.input = "0 7 7 0\n10 key Tab\n12 key Left\n14 key Right\n";
+    chooserSeen.clear();
+    RunHeadless(run);
+    ASSERT_GE(chooserSeen.size(), 15u);
+    for (std::size_t i = 0; i < chooserSeen.size(); ++i) {
+        const int frame = static_cast<int>(i) + 1;
+        const bool named = frame % 2 == 0;  // the screen names it every other frame
+        EXPECT_EQ(chooserSeen[i].has, named) << "frame " << frame;
+        // Tab shows the focus on the first thing, (250, 200), Left leaves for (50, 200), Right comes back.
+        const bool inside = (frame >= 10 && frame < 12) || frame >= 14;
+        EXPECT_EQ(chooserSeen[i].focused, named && inside) << "frame " << frame;
+    }
+}
+
 // 完成形を見る held on the page rests the pointer on the game's own button while held.
 TEST(PageButtons, HeldFinishedPictureShowsItAsRestingOnTheGamesOwn)
 {

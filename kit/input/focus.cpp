@@ -29,6 +29,9 @@ struct TargetList {
     Point clickPoint{};
     bool hasRestPoint = false;
     Point restPoint{};
+    // Where a click opens the picture chooser (KitPictureChooserBox).
+    bool hasChooser = false;
+    int chooser[4] = {0, 0, 0, 0};
 };
 
 // What the last whole frame listed (the player saw it when pressing a key), and what this frame lists so far.
@@ -259,6 +262,19 @@ bool FocusActionUsable(int action)
     return false;
 }
 
+bool FocusChooserBox(int box[4], bool* focused)
+{
+    const TargetList& list = Listed();
+    if (!list.hasChooser) return false;
+    for (int i = 0; i < 4; ++i) box[i] = list.chooser[i];
+    *focused = false;
+    if (focus >= 0 && focus < static_cast<int>(list.points.size())) {
+        const Point& p = list.points[static_cast<std::size_t>(focus)];
+        *focused = box[0] <= p.x && p.x < box[2] && box[1] <= p.y && p.y < box[3];
+    }
+    return true;
+}
+
 void ResetFocus()
 {
     shown = TargetList();
@@ -308,6 +324,18 @@ int KitFocusActionUsable(int action, int usable)
     using namespace kit;
     if (action != KIT_ACTION_CLICK_POINT) return -1;
     current.clickUsable = usable != 0;
+    return 0;
+}
+
+int KitPictureChooserBox(int x1, int y1, int x2, int y2)
+{
+    using namespace kit;
+    if (x2 <= x1 || y2 <= y1) return -1;
+    current.hasChooser = true;
+    current.chooser[0] = x1;
+    current.chooser[1] = y1;
+    current.chooser[2] = x2;
+    current.chooser[3] = y2;
     return 0;
 }
 

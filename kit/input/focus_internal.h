@@ -32,6 +32,9 @@ void FocusPadRest(bool down);
 // action does anything now (KitFocusActionUsable).
 void FocusPageRest(bool down);
 bool FocusActionUsable(int action);
+// The box of KitPictureChooserBox the screen on show named (false: none), as x1, y1, x2, y2, and
+// whether the focus shows inside it (Enter or Space there clicks it).
+bool FocusChooserBox(int box[4], bool* focused);
 void ResetFocus();
 void ResetPad();
 

@@ -79,5 +79,7 @@ bool WindowGoneFed();
 bool TouchLastUsed();
 // The oldest picture file fed and not yet taken; false when none waits.
 bool TakePictureFile(std::string* path);
+// Whether `path` still waits to be taken.
+bool PictureFileWaiting(const std::string& path);
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "kit/platform/backend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -30,6 +31,12 @@ bool TakePictureFile(std::string* path)
     *path = std::move(files.front());
     files.pop_front();
     return true;
+}
+
+bool PictureFileWaiting(const std::string& path)
+{
+    const std::lock_guard<std::mutex> hold(filesLock);
+    return std::find(files.begin(), files.end(), path) != files.end();
 }
 
 }  // namespace kit

@@ -46,6 +46,14 @@ DecodedPicture ReadWebpPicture(std::span<const std::uint8_t> bytes) noexcept;
 // Builds that leave JPEG and WebP to the platform (the browser, kit/picture/pixels_only/) refuse
 // them as unreadable and read no EXIF.
 
+// A platform that makes the picture itself with this import (the page, in its decoding worker)
+// hands it over as a file of its own making (kit/picture/pixels_only/platform_pixels.cpp):
+// TakePlatformImport is true with the picture's name and PNG in *out for such a file, and
+// ReadPlatformPicture gives the refusal the platform named. Builds that read every format
+// themselves take no such file: false, and unreadable.
+bool TakePlatformImport(std::span<const std::uint8_t> bytes, ImportedPicture* out) noexcept;
+DecodedPicture ReadPlatformPicture(std::span<const std::uint8_t> bytes) noexcept;
+
 // The orientation (1 to 8) an EXIF block gives, 1 when it gives none. `exif` is either a JPEG
 // APP1 body ("Exif\0\0" then TIFF) or bare TIFF data (PNG's eXIf, WebP's EXIF chunk).
 int ExifOrientation(std::span<const std::uint8_t> exif) noexcept;

@@ -7,10 +7,10 @@
 #include "kit/picture/cover_scale.h"
 #include "kit/picture/decoded_picture.h"
 #include "kit/picture/orientation.h"
+#include "kit/picture/picture_file.h"
 #include "kit/picture/picture_limits.h"
 #include "kit/picture/picture_name.h"
 #include "kit/picture/picture_png.h"
-#include "kit/platform/file_reading.h"
 
 namespace kit {
 namespace {
@@ -42,6 +42,8 @@ ImportedPicture Finish(const std::uint8_t* pixels, int channels, const UprightWa
 ImportedPicture FromBytes(std::span<const std::uint8_t> bytes)
 {
     if (static_cast<long long>(bytes.size()) > kPictureMaxFileBytes) return Refused(PictureRefusal::TooLarge);
+    ImportedPicture made;
+    if (TakePlatformImport(bytes, &made)) return made;
     DecodedPicture decoded;
     if (Starts(bytes, 0, "\x89PNG\r\n\x1a\n"))
         decoded = ReadPngPicture(bytes);
@@ -49,6 +51,8 @@ ImportedPicture FromBytes(std::span<const std::uint8_t> bytes)
         decoded = ReadJpegPicture(bytes);
     else if (Starts(bytes, 0, "RIFF") && Starts(bytes, 8, "WEBP"))
         decoded = ReadWebpPicture(bytes);
+    else
+        decoded = ReadPlatformPicture(bytes);
     if (decoded.refusal != PictureRefusal::None) return Refused(decoded.refusal);
     return Finish(decoded.pixels.data(), decoded.channels, WalkUpright(decoded.width, decoded.height, decoded.orientation));
 }
@@ -68,41 +72,12 @@ ImportedPicture Guarded(Import import) noexcept
 
 }  // namespace
 
-const char* PictureRefusalWord(PictureRefusal refusal)
-{
-    switch (refusal) {
-    case PictureRefusal::Unreadable: return "unreadable";
-    case PictureRefusal::Unopenable: return "unopenable";
-    case PictureRefusal::TooLarge: return "too-large";
-    case PictureRefusal::TooSmall: return "too-small";
-    case PictureRefusal::None: break;
-    }
-    return "";
-}
-
 ImportedPicture ImportPictureFile(const std::string& path)
 {
     return Guarded([&] {
-        const OpenedFile opened = OpenFileForReading(path);
-        if (opened.file == nullptr) return Refused(PictureRefusal::Unopenable);
-        // The size first: a file too large is refused before any of it is read.
-        if (opened.size > static_cast<unsigned long long>(kPictureMaxFileBytes)) {
-            std::fclose(opened.file);
-            return Refused(PictureRefusal::TooLarge);
-        }
         std::vector<std::uint8_t> bytes;
-        bool read = false;
-        try {
-            bytes.resize(static_cast<std::size_t>(opened.size));
-            read = std::fread(bytes.data(), 1, bytes.size(), opened.file) == bytes.size() &&
-                   std::fgetc(opened.file) == EOF && !std::ferror(opened.file);
-        } catch (...) {
-            std::fclose(opened.file);
-            throw;
-        }
-        std::fclose(opened.file);
-        // A file that changed size while it was read is not the one that was looked at.
-        if (!read) return Refused(PictureRefusal::Unopenable);
+        const PictureRefusal read = ReadPictureFile(path, &bytes);
+        if (read != PictureRefusal::None) return Refused(read);
         return FromBytes(bytes);
     });
 }

@@ -34,10 +34,10 @@ function nativeShots(work) {
     const input = path.join(work, 'native.input');
     fs.writeFileSync(input, lines.join('\n') + '\n');
     // A store of its own, as the page has one: both show what a store brings (the language button);
-    // like the page's it keeps no own pictures.
+    // like the page's it keeps own pictures.
     const state = path.join(work, 'native-state');
     fs.rmSync(state, { recursive: true, force: true });
-    const args = ['--input', input, '--frames', String(frames), '--state', state, '--own-pictures', 'no'];
+    const args = ['--input', input, '--frames', String(frames), '--state', state];
     for (const [frame, name] of shots) args.push('--shot', `${frame}:${path.join(work, name)}`);
     execFileSync(nativeRunner, args, { cwd: root, env: { ...process.env, QUORENTA_SEED: String(seed), ...env } });
   };
@@ -140,9 +140,10 @@ async function main() {
     // came twice (but the page itself, asked for here with its ?seed=).
     const twice = served.paths.filter((p, i, all) => all.indexOf(p) !== i && p !== base);
     assert.deepEqual(twice, [], 'fetched twice on the first visit');
-    // The sounds came as Opus, and the whole first visit, kept offline, within 6 MB.
+    // The sounds came as Opus, and the whole first visit, kept offline, within 6.5 MB (6 MB before
+    // the own pictures' import joined the game and the page's decoding worker).
     assert.deepEqual(served.paths.filter((p) => p.endsWith('.wav')), [], 'no WAV fetched');
-    assert.ok(served.bytes <= 6e6, `the first visit moved ${served.bytes} bytes`);
+    assert.ok(served.bytes <= 6.5e6, `the first visit moved ${served.bytes} bytes`);
     console.log(`app test: the first visit moved ${served.bytes} bytes in ${served.paths.length} requests`);
 
     // ---- made for touch: the page neither scrolls nor selects, a pinch zooms it but not on the

@@ -31,11 +31,11 @@ const barHeight = 64;  // the status bar: its clock and counter run on the page'
 // ---- the native runner's frames ----------------------------------------------------------------
 // The page keeps its games in the browser's store, empty at its start: the runner it is compared
 // with gets a store of its own too, so that both show what a store brings (the language button),
-// and like the page's it keeps no own pictures.
+// and like the page's it keeps own pictures (the picture selection's button 自分の画像).
 function freshState(work, name) {
   const dir = path.join(work, `state-${name}`);
   fs.rmSync(dir, { recursive: true, force: true });
-  return ['--state', dir, '--own-pictures', 'no'];
+  return ['--state', dir];
 }
 
 function nativeShots(work) {

@@ -31,3 +31,4 @@ NODE_PATH="$tests/node_modules" timed "web: load test" node tests/web/load_test.
 NODE_PATH="$tests/node_modules" timed "web: page test" node tests/web/page_test.js build-web/site
 NODE_PATH="$tests/node_modules" timed "web: app test" node tests/web/app_test.js build-web/site build/quorenta-replay
 NODE_PATH="$tests/node_modules" timed "web: hands test" node tests/web/hands_test.js build-web/site
+NODE_PATH="$tests/node_modules" timed "web: own pictures test" node tests/web/own_pictures_test.js build-web/site build/quorenta-replay

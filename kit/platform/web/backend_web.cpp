@@ -32,6 +32,8 @@
 #include "kit/platform/state_store.h"
 #include "kit/sound/sound_internal.h"
 #include "kit/input/touch_gestures.h"
+#include "kit/picture/picture_import.h"
+#include "kit/picture/picture_limits.h"
 
 // The page side, web_backend_library.js (linked with --js-library).
 extern "C" {
@@ -73,6 +75,13 @@ void web_yield();
 // Tab on the canvas goes on to them (past the game's last thing), and whether the screen's click
 // point (undo) and rest point (the finished picture) act now.
 void web_page_state(int muted, int canQuit, int tabLeaves, int canClickPoint, int canRestPoint);
+// The player's own pictures (own_pictures_library.js): the page's picker, drops and decoding
+// worker set up with the sizes a picture may have and the puzzle picture's size; and, when it
+// changed, where a click opens the picker in this frame (none: has 0) and whether the focus is
+// there, so that the page opens it inside the player's own gesture.
+void web_pictures_start(int minSide, int maxSide, double maxPixels, double maxBytes, int coverWidth,
+                        int coverHeight, double longPressMs);
+void web_chooser_box(int has, int x1, int y1, int x2, int y2, int focused);
 }
 
 namespace kit {
@@ -113,6 +122,9 @@ public:
         active = this;
         SetLateFiles(this);
         web_set_caption(caption);
+        web_pictures_start(kPictureMinSide, kPictureMaxSide, static_cast<double>(kPictureMaxPixels),
+                           static_cast<double>(kPictureMaxFileBytes), kOwnPictureWidth, kOwnPictureHeight,
+                           TouchGestures::kLongPressMs);
         // The wasm's instantiation and the runtime's set-up have held the page until now.
         YieldAfter(PageTime(web_now()), kDecodeSlice);
         return true;
@@ -135,6 +147,17 @@ public:
         touch_.Tick(web_now());
         ReadPads();
         ShowPageState();
+        ForgetTakenPictures();
+    }
+
+    // The page opened its picker in the gesture that pressed the button (own_pictures_library.js).
+    bool ChoosePicture(const char*) override { return true; }
+
+    // A picture the page decoded, written into its file system, on its way to the game.
+    void PictureDecoded(const char* path)
+    {
+        handed_.emplace_back(path);
+        FeedPictureFile(path);
     }
 
     void PollInput() override { touch_.Tick(web_now()); }
@@ -500,6 +523,7 @@ private:
     void ShowPageState()
     {
         const bool open = DialogOpen();
+        ShowChooserBox(open);
         const int state = (Muted() ? 1 : 0) | (CloseAsksFirst() && !open ? 2 : 0) |
                           (!open && FocusTabLeaves() ? 4 : 0) |
                           (!open && FocusActionUsable(KIT_ACTION_CLICK_POINT) ? 8 : 0) |
@@ -507,6 +531,29 @@ private:
         if (state == pageState_) return;
         pageState_ = state;
         web_page_state(state & 1, (state >> 1) & 1, (state >> 2) & 1, (state >> 3) & 1, (state >> 4) & 1);
+    }
+
+    // The files of decoded pixels the game has taken (it reads one whole as it takes it) go.
+    void ForgetTakenPictures()
+    {
+        std::erase_if(handed_, [](const std::string& path) {
+            if (PictureFileWaiting(path)) return false;
+            std::remove(path.c_str());
+            return true;
+        });
+    }
+
+    void ShowChooserBox(bool open)
+    {
+        int box[5] = {0, 0, 0, 0, 0};
+        bool focused = false;
+        const bool has = !open && FocusChooserBox(box, &focused);
+        box[4] = focused ? 1 : 0;
+        const int state[6] = {has ? 1 : 0, has ? box[0] : 0, has ? box[1] : 0, has ? box[2] : 0, has ? box[3] : 0,
+                              has ? box[4] : 0};
+        if (std::equal(state, state + 6, chooser_)) return;
+        std::copy(state, state + 6, chooser_);
+        web_chooser_box(state[0], state[1], state[2], state[3], state[4], state[5]);
     }
 
     // The page tells no controller events but their plugging: they are read once a frame, and
@@ -532,6 +579,8 @@ private:
     int stickX_ = 0;
     int stickY_ = 0;
     int pageState_ = -1;
+    int chooser_[6] = {-1, 0, 0, 0, 0, 0};
+    std::vector<std::string> handed_;  // decoded pictures' files fed to the game
     FramePacer pacer_;
     FramePacer::Clock::time_point lastDue_{};
     FramePacer::Clock::time_point catchUp_{};  // frames due by then passed while the game slept
@@ -574,6 +623,11 @@ EMSCRIPTEN_KEEPALIVE int quorenta_web_takes_key(const char* name)
 EMSCRIPTEN_KEEPALIVE void quorenta_web_key_up(const char* name)
 {
     if (kit::active) kit::FeedKeyUp(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void quorenta_web_picture_decoded(const char* path)
+{
+    if (kit::active) kit::active->PictureDecoded(path);
 }
 
 EMSCRIPTEN_KEEPALIVE void quorenta_web_file_arrived(const char* path)

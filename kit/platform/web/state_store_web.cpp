@@ -1,9 +1,10 @@
-// The store in the browser: the page's localStorage, one key per entry, each replaced by one setItem; the tab touched last keeps.
+// The store in the browser: the page's localStorage, one key per entry, each replaced by one setItem; own pictures in IndexedDB (own_pictures_library.js); the tab touched last keeps.
 #include "kit/platform/state_store.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace kit {
 namespace {
@@ -78,6 +79,26 @@ EM_JS(int, web_state_keeps, (), {
 std::string Key(const std::string& name) { return "quorenta/" + name; }
 
 }  // namespace
+}  // namespace kit
+
+extern "C" {
+// Own pictures (own_pictures_library.js): whether this is a page that keeps them at all; the
+// names the page's IndexedDB holds, each line one, once the listing begun at load has come (an
+// async import waits for it); each picture written whole into the page's file system at once and
+// into IndexedDB in a transaction of its own (0 when there is no IndexedDB), or removed.
+int web_pictures_offered();
+char* web_pictures_listed();
+void web_pictures_wait();
+int web_picture_put(const char* place, const char* name, const char* data, int size);
+void web_picture_remove(const char* place, const char* name);
+}
+
+namespace kit {
+namespace {
+
+bool IsPictureEntry(const std::string& name) { return std::string_view(name).starts_with("pictures/"); }
+
+}  // namespace
 
 std::string DefaultStatePlace() { return "localStorage"; }
 
@@ -100,18 +121,27 @@ StateRead ReadState(const std::string&, const std::string& name, std::size_t lim
     return data->size() > limit ? StateRead::TooLarge : StateRead::Read;
 }
 
-bool WriteStateAtomically(const std::string&, const std::string& name, const std::string& data, std::string* error)
+bool WriteStateAtomically(const std::string& place, const std::string& name, const std::string& data, std::string* error)
 {
     // The tab touched last keeps its game; this one's writes would mix the two.
     if (!web_state_keeps()) return true;
+    if (IsPictureEntry(name)) {
+        if (web_picture_put(place.c_str(), name.c_str(), data.data(), static_cast<int>(data.size()))) return true;
+        *error = "the page has no IndexedDB";
+        return false;
+    }
     if (web_state_set(Key(name).c_str(), data.c_str())) return true;
     *error = "the page's storage refused it";
     return false;
 }
 
-bool RemoveState(const std::string&, const std::string& name, std::string* error)
+bool RemoveState(const std::string& place, const std::string& name, std::string* error)
 {
     if (!web_state_keeps()) return true;
+    if (IsPictureEntry(name)) {
+        web_picture_remove(place.c_str(), name.c_str());
+        return true;
+    }
     if (web_state_set(Key(name).c_str(), nullptr)) return true;
     *error = "the page's storage refused it";
     return false;
@@ -126,10 +156,27 @@ std::string SetStateAside(const std::string& place, const std::string& name)
     return Key(name) + ".bad";
 }
 
-// Own pictures wait for a store made for them (the page's local storage holds a few megabytes).
-std::vector<std::string> ListStateFolder(const std::string&, const std::string&) { return {}; }
+// Own pictures live in IndexedDB (localStorage holds a few megabytes); their names were listed
+// while the page loaded, and their bytes come after the first frame as the late files do.
+std::vector<std::string> ListStateFolder(const std::string&, const std::string& folder)
+{
+    if (folder != "pictures" || !web_pictures_offered()) return {};
+    web_pictures_wait();
+    char* listed = web_pictures_listed();
+    std::vector<std::string> names;
+    std::string_view rest(listed);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        if (end != 0) names.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    std::free(listed);
+    return names;
+}
 
-bool StateKeepsPictures() { return false; }
+// In a page (not the runner for Node), whether or not its IndexedDB can be written.
+bool StateKeepsPictures() { return web_pictures_offered() != 0; }
 
 bool StateWritesAreQuick() { return true; }
 

@@ -894,7 +894,9 @@ mergeInto(LibraryManager.library, {
       }
     }
     var packed = (Module['quorentaPackedSounds'] || {})[name];
-    var got = packed ? webLateSound(web, name, packed) : webLateGet(web, name, false, true);
+    // Files that come from elsewhere than the site (the player's own pictures, from IndexedDB).
+    var source = web.lateSources && web.lateSources[name];
+    var got = source ? source() : packed ? webLateSound(web, name, packed) : webLateGet(web, name, false, true);
     got.then(function(bytes) {
       var slash = name.lastIndexOf('/');
       if (slash > 0) FS.mkdirTree('/' + name.slice(0, slash));
