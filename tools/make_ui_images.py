@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Draws the game's interface pictures (logo, selection frame, instructions, clear banner) and its icons.
 #
-# Run with Debian's python3-pil and python3-fonttools, and fonts-noto-cjk installed:
+# Run with Debian's python3-pil, python3-fonttools and optipng, and fonts-noto-cjk installed:
 #   /usr/bin/python3 tools/make_ui_images.py           everything
 #   /usr/bin/python3 tools/make_ui_images.py --icons   only the icon (no fonts needed)
 # The icon comes as PNGs at the sizes desktops ask for, as SVG drawn from the same shapes, as
@@ -11,6 +11,8 @@
 # nothing depends on the clock or on randomness, so a rerun writes the same files.
 import math
 import pathlib
+import shutil
+import subprocess
 import sys
 
 from fontTools.ttLib import TTFont
@@ -490,10 +492,18 @@ def save(img, path, colours=None):
     if colours:
         img = img.quantize(colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE).convert("RGBA")
     img.save(path, optimize=True)
+    # Smaller with the same pixels and kind (-nx: still 8-bit RGBA): optipng tries the filters and
+    # compression Pillow does not.
+    subprocess.run([OPTIPNG, "-quiet", "-o2", "-nx", "-strip", "all", str(path)], check=True)
     print(f"{path.relative_to(ROOT)}: {img.size[0]} x {img.size[1]}")
 
 
+OPTIPNG = shutil.which("optipng")
+
+
 def main():
+    if not OPTIPNG:
+        sys.exit("make_ui_images.py needs optipng (Debian's package optipng)")
     if sys.argv[1:] not in ([], ["--icons"]):
         sys.exit("usage: make_ui_images.py [--icons]")
     if not sys.argv[1:]:

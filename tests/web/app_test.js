@@ -140,10 +140,10 @@ async function main() {
     // came twice (but the page itself, asked for here with its ?seed=).
     const twice = served.paths.filter((p, i, all) => all.indexOf(p) !== i && p !== base);
     assert.deepEqual(twice, [], 'fetched twice on the first visit');
-    // The sounds came as Opus, and the whole first visit, kept offline, within 6.5 MB (6 MB before
-    // the own pictures' import joined the game and the page's decoding worker).
+    // The sounds came as Opus, and the whole first visit, kept offline, within 6 MB (the own
+    // pictures' import and the licences are kept once first asked for).
     assert.deepEqual(served.paths.filter((p) => p.endsWith('.wav')), [], 'no WAV fetched');
-    assert.ok(served.bytes <= 6.5e6, `the first visit moved ${served.bytes} bytes`);
+    assert.ok(served.bytes <= 6e6, `the first visit moved ${served.bytes} bytes`);
     console.log(`app test: the first visit moved ${served.bytes} bytes in ${served.paths.length} requests`);
 
     // ---- made for touch: the page neither scrolls nor selects, a pinch zooms it but not on the
