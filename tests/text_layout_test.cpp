@@ -86,6 +86,8 @@ TEST_F(TextLayout, EveryTextFitsItsPlaceInEveryLanguage)
          [](Language l) { return std::vector<std::string>{Format(In(l, Text::kSolvedCount), 6, 6)}; }},
         {"the decide button", fonts.ui, kDecideButton.x2 - kDecideButton.x1 - 16,
          [](Language l) { return std::vector<std::string>{In(l, Text::kDecide)}; }},
+        {"the own pictures' button", fonts.ui, kOwnPictureButton.x2 - kOwnPictureButton.x1 - 16,
+         [](Language l) { return std::vector<std::string>{In(l, Text::kOwnPicture)}; }},
         {"the bests under the pictures", fonts.ui, KIT_FRAME_SIZE - 32,
          [](Language l) { return std::vector<std::string>{Format(In(l, Text::kBestOfPicture), 99999, "999:59.99")}; }},
         {"the preparing screen and the instructions' heading", fonts.big, KIT_FRAME_SIZE - 32,
@@ -129,7 +131,11 @@ TEST_F(TextLayout, EveryTextFitsItsPlaceInEveryLanguage)
              return std::vector<std::string>{In(l, Text::kQuitQuestion),  In(l, Text::kQuitCaption),
                                              In(l, Text::kResumeQuestion), In(l, Text::kResumeCaption),
                                              In(l, Text::kOtherWindow),    In(l, Text::kNoticeCaption),
-                                             In(l, Text::kStartFailedTitle)};
+                                             In(l, Text::kStartFailedTitle), In(l, Text::kOwnPicture),
+                                             In(l, Text::kDropPicture),      In(l, Text::kPictureUnreadable),
+                                             In(l, Text::kPictureUnopenable), In(l, Text::kPictureTooLarge),
+                                             In(l, Text::kPictureTooSmall),  In(l, Text::kPictureNotKept),
+                                             In(l, Text::kRemovePicture),    In(l, Text::kPicturesFull)};
          }},
         {"the questions' buttons", fonts.ui, 112 - 16,
          [](Language l) { return std::vector<std::string>{In(l, Text::kYes), In(l, Text::kNo)}; }},
