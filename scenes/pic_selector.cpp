@@ -158,12 +158,12 @@ void sPicSelector::Update()
     const bool selecting = !hasChosen && !leaving;
     if (own && selecting) {
         TakePictureFiles();
-        if (own->Count() > 0 && KitFocusPageTurn() != 0) {
+        const int direction = own->Count() > 0 ? KitFocusPageTurn() : 0;
+        if (direction != 0) {
             // Where the focus was, before this frame lists its things.
             int fx = -1;
             int fy = -1;
             KitMousePosition(&fx, &fy);
-            const int direction = KitFocusPageTurn();
             TurnPage(direction);
             // The focus follows into the same row, on the side it came in from.
             const std::int32_t cells = CellsOnPage(own, page);
